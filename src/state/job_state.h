@@ -1,0 +1,192 @@
+// The job state: every datum of a run lives in ten named blocks, one
+// instance per run, zero at start and never cleared between jobs.  Each job
+// overwrites what its own records and computations reach; entries beyond a
+// job's counts keep what an earlier job left there.
+//
+// Arrays are indexed from 1 with operator(), first index fastest, exactly as
+// the deck and the report number atoms, orbitals, basis functions and MOs.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstring>
+#include <string_view>
+
+namespace qorn {
+
+// Capacities of the job state.
+inline constexpr int kMaxAtomSlots = 312;   // atoms x symmetry units
+inline constexpr int kMaxGroups = 10;
+inline constexpr int kMaxOrbitalLines = 10; // orbital lines per group
+inline constexpr int kMaxZetaSets = 15;     // multiple-zeta sets per job
+inline constexpr int kMaxZetaTerms = 3;     // exponent terms per set
+inline constexpr int kMaxBasis = 960;       // basis functions x symmetry units
+inline constexpr int kMaxMoSets = 6;
+inline constexpr int kMaxMos = 14;          // MOs per set
+inline constexpr int kMaxUnits = 10;        // symmetry units
+inline constexpr int kUnitEntries = 15;     // 3x3 matrix, translation, 3 unused
+inline constexpr int kMaxCells = 10;
+inline constexpr int kMaxRequests = 30;
+inline constexpr int kBinomialEntries = 66; // rows 0..10 of Pascal's triangle
+inline constexpr int kFactorialEntries = 11;
+inline constexpr int kExpansionEntries = 3000;
+inline constexpr int kCacheSlots = 100;
+
+// A 4-character label held in one word (element names, request labels).
+struct Label {
+  std::array<char, 4> c{};
+  std::string_view view() const { return {c.data(), c.size()}; }
+  static Label of(std::string_view s) {
+    Label l;
+    l.c.fill(' ');
+    std::memcpy(l.c.data(), s.data(), s.size() < 4 ? s.size() : 4);
+    return l;
+  }
+  friend bool operator==(const Label&, const Label&) = default;
+};
+
+// One-based vector of N elements.
+template <class T, int N>
+struct Vec {
+  std::array<T, N> v{};
+  T& operator()(int i) {
+    assert(i >= 1 && i <= N);
+    return v[static_cast<size_t>(i - 1)];
+  }
+  const T& operator()(int i) const {
+    assert(i >= 1 && i <= N);
+    return v[static_cast<size_t>(i - 1)];
+  }
+  static constexpr int size() { return N; }
+};
+
+// One-based N1 x N2 matrix, first index fastest.
+template <class T, int N1, int N2>
+struct Mat {
+  std::array<T, static_cast<size_t>(N1) * N2> v{};
+  T& operator()(int i, int j) {
+    assert(i >= 1 && i <= N1 && j >= 1 && j <= N2);
+    return v[static_cast<size_t>((j - 1) * N1 + (i - 1))];
+  }
+  const T& operator()(int i, int j) const {
+    assert(i >= 1 && i <= N1 && j >= 1 && j <= N2);
+    return v[static_cast<size_t>((j - 1) * N1 + (i - 1))];
+  }
+  // Address of element (i, j); the column j runs on from there.
+  T* column(int i, int j) { return &(*this)(i, j); }
+};
+
+// One-based N1 x N2 x N3 array, first index fastest.
+template <class T, int N1, int N2, int N3>
+struct Cube {
+  std::array<T, static_cast<size_t>(N1) * N2 * N3> v{};
+  T& operator()(int i, int j, int k) {
+    assert(i >= 1 && i <= N1 && j >= 1 && j <= N2 && k >= 1 && k <= N3);
+    return v[static_cast<size_t>(((k - 1) * N2 + (j - 1)) * N1 + (i - 1))];
+  }
+  const T& operator()(int i, int j, int k) const {
+    assert(i >= 1 && i <= N1 && j >= 1 && j <= N2 && k >= 1 && k <= N3);
+    return v[static_cast<size_t>(((k - 1) * N2 + (j - 1)) * N1 + (i - 1))];
+  }
+};
+
+// Unit numbers of the run, set once from the unit line.
+struct Inout {
+  int LIN = 0;   // unit the job records are read from
+  int LOUT = 0;  // unit of the Cartesian coordinate listing (none above 90)
+  int LFIN = 0;  // unit of the input echo and of the interaction report
+};
+
+// Job parameters.
+struct Par {
+  int NGROUP = 0;    // largest group number among the atom records
+  float CONSK = 0;   // Wolfsberg-Helmholz constant K
+  int IRES = 0;      // 0: weighted Wolfsberg-Helmholz formula, else plain
+};
+
+// Atoms in fractional coordinates; slot (u-1)*NATOM+i is atom i of unit u.
+struct Atom {
+  Vec<float, kMaxAtomSlots> XF, YF, ZF;
+  Vec<int, kMaxAtomSlots> NSP;  // group number of the atom
+  int NATRD = 0;                // atom records read in the job
+  int NATOM = 0;                // atoms of the asymmetric unit
+};
+
+// Orbital parameters by group (orbital line j of group g is (j, g)),
+// multiple-zeta sets, MO coefficients and MO levels.
+struct Orbl {
+  Mat<int, kMaxOrbitalLines, kMaxGroups> NQN, LQN;
+  Mat<float, kMaxOrbitalLines, kMaxGroups> HII, ZORB;  // ZORB <= 0: multiple zeta
+  Mat<int, kMaxOrbitalLines, kMaxGroups> IZSET;
+  Mat<float, kMaxZetaTerms, kMaxZetaSets> ZETA, CZETA;
+  Vec<int, kMaxZetaSets> NZD;   // declared term count of each set
+  Vec<Label, kMaxGroups> ATNAM;
+  Vec<int, kMaxGroups> NAOB;    // orbital lines of each group
+  Mat<float, kMaxBasis, kMaxMos> COEF;  // COEF(k, j): basis function k in MO slot j
+  Mat<int, kMaxMos, kMaxMoSets> MONUM;
+  Vec<int, kMaxMoSets> NMO;
+  Mat<float, kMaxMos, kMaxMoSets> EMO;
+  Vec<float, kMaxMoSets> EMARK;
+  Vec<int, kMaxMoSets> JMARK;
+};
+
+// Basis list (one real Slater orbital per entry) and MO-set bookkeeping.
+struct Symorb {
+  Vec<int, kMaxBasis> NBF, LBF, MBF, IATBF, IZBF;
+  Vec<float, kMaxBasis> ZBF, HBF;
+  Vec<int, kMaxMoSets> MOUNIT;
+  int MMM = 0;
+  int NBAS = 0;   // basis functions of one symmetry unit
+  int NCELL = 0;  // MO sets to read, then MO sets read
+  Vec<int, kMaxMoSets> NBMO;
+};
+
+// Cell and symmetry units.
+struct Trans {
+  Vec<float, 6> TMAT;  // T11, T12, T13, T22, T23, T33
+  Mat<float, kUnitEntries, kMaxUnits> UNIT;
+  int NUNIT = 0;
+};
+
+// Cells and S-matrix requests in working form.
+struct Lu {
+  int NSMAT = 0;
+  Vec<int, kMaxRequests> ICELL, LLA, LAEND, LLB, LBEND;
+  Mat<float, 3, kMaxCells> TC;
+  int NTC = 0;
+};
+
+// The S-matrix requests as read.
+struct Addk {
+  Vec<int, kMaxRequests> ICELL0, LLA0, LLB0;
+  Vec<Label, kMaxRequests> SNAME;
+};
+
+// Small combinatorial tables.
+struct Combin {
+  Vec<int, kBinomialEntries> IBINOM;
+  Vec<float, kFactorialEntries> RFACT;
+};
+
+// Product-expansion tables of the overlap engine.
+struct Kkik {
+  Cube<int, 4, 7, 7> LPOS;
+  Vec<int, kExpansionEntries> LCOEF;
+  Vec<int, kCacheSlots> KSTART;
+  Vec<int, kExpansionEntries> KCOEF;
+};
+
+struct JobState {
+  Inout inout;
+  Par par;
+  Atom atom;
+  Orbl orbl;
+  Symorb symorb;
+  Trans trans;
+  Lu lu;
+  Addk addk;
+  Combin combin;
+  Kkik kkik;
+};
+
+}  // namespace qorn
