@@ -1,0 +1,110 @@
+#include "driver/program.h"
+
+#include <ctime>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "geometry/basis.h"
+#include "input/aread.h"
+#include "integrals/combinatorics.h"
+#include "interaction/calcsh.h"
+#include "report/echo.h"
+
+namespace qorn {
+
+namespace {
+
+constexpr int kDeckUnit = 5;
+constexpr int kReportUnit = 6;
+constexpr int kDefaultInputUnit = 5;
+constexpr int kDefaultOutputUnit = 6;
+constexpr int kLargestUnit = 99;
+constexpr int kLastListingUnit = 90;     // LOUT above this lists nothing
+constexpr int kContinueAbove = 1000;     // a continuation value above this runs another job
+
+// Largest l and largest principal quantum number of the overlap engine.
+constexpr int kEngineMaxL = 3;
+constexpr int kEngineMaxN = 6;
+
+// Process CPU time used so far, in seconds.
+float cpu_seconds() {
+  return static_cast<float>(std::clock()) / static_cast<float>(CLOCKS_PER_SEC);
+}
+
+int corrected_unit(int unit, int fallback) {
+  return (unit <= 0 || unit > kLargestUnit) ? fallback : unit;
+}
+
+std::string unit_line_conflict(const Inout& io) {
+  if (io.LIN == kReportUnit)
+    return "LIN=6 would read the job records from the report qorn.out being written";
+  if (io.LFIN == kDeckUnit || io.LFIN == io.LIN)
+    return "LFIN=" + std::to_string(io.LFIN) +
+           " would write the report over an input file (the deck is unit 5, the job records unit LIN=" +
+           std::to_string(io.LIN) + ")";
+  if (io.LOUT <= kLastListingUnit && (io.LOUT == kDeckUnit || io.LOUT == io.LIN))
+    return "LOUT=" + std::to_string(io.LOUT) +
+           " would write the coordinate listings over an input file (the deck is unit 5, the job "
+           "records unit LIN=" + std::to_string(io.LIN) + ")";
+  return {};
+}
+
+}  // namespace
+
+void read_unit_line(Inout& io, fio::UnitTable& units) {
+  static const fio::Format kUnitLine{"(3I4)"};
+  fio::read(units, kDeckUnit, kUnitLine, {&io.LIN, &io.LOUT, &io.LFIN});
+  io.LIN = corrected_unit(io.LIN, kDefaultInputUnit);
+  io.LOUT = corrected_unit(io.LOUT, kDefaultOutputUnit);
+  io.LFIN = corrected_unit(io.LFIN, kDefaultOutputUnit);
+  if (const std::string conflict = unit_line_conflict(io); !conflict.empty()) {
+    throw fio::Failure(units.for_reading(kDeckUnit).name() + ", line 1: unit line refused: " +
+                       conflict);
+  }
+}
+
+void run_jobs(JobState& js, fio::UnitTable& units) {
+  static const fio::Format kEndOfInitialization{"(//,' END OF INITIALIZATION C-TIME=',F10.5)"};
+  static const fio::Format kBeginning{"(////,' ***** BEGINING ',47('**'))"};
+  static const fio::Format kEndOfJob{"(1H0,'END OF ONE JOB  C-TIME=',F10.5)"};
+  static const fio::Format kContinuation{"(3I4)"};
+
+  int continuation = 0;
+  do {
+    aread(js, units);
+    begin(js, units);
+    awrite(js, units);
+    fio::write(units, kReportUnit, kEndOfInitialization, {cpu_seconds()});
+    fio::write(units, kReportUnit, kBeginning, {});
+    calcsh(js, units);
+    fio::write(units, kReportUnit, kEndOfJob, {cpu_seconds()});
+    fio::read(units, kDeckUnit, kContinuation, {&continuation});
+  } while (continuation > kContinueAbove);
+}
+
+int run_program() {
+  // One job state for the whole run, zero at start, never cleared.
+  auto js = std::make_unique<JobState>();
+  fio::UnitTable units;
+  try {
+    units.open_input(kDeckUnit, "qorn.dat");
+    units.open_output(kReportUnit, "qorn.out");
+    fill_combin(js->combin);
+    makedn(js->kkik, kEngineMaxL, kEngineMaxN);
+    read_unit_line(js->inout, units);
+    run_jobs(*js, units);
+  } catch (const fio::Failure& failure) {
+    units.flush_all();
+    std::cerr << "qorn: " << failure.what() << '\n';
+    return kExitFailure;
+  } catch (const std::exception& error) {
+    units.flush_all();
+    std::cerr << "qorn: internal error: " << error.what() << '\n';
+    return kExitFailure;
+  }
+  units.flush_all();
+  return kExitSuccess;
+}
+
+}  // namespace qorn

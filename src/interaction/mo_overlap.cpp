@@ -1,0 +1,79 @@
+#include "interaction/mo_overlap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "integrals/orientation.h"
+
+namespace qorn {
+
+namespace {
+
+constexpr float kAngstromToBohr = 1.8897269f;
+constexpr float kCoincident = 1.0e-5f;   // angstrom: the two centres are one
+constexpr float kCutoff = 10.0f;          // bohr: farther pairs do not overlap
+
+}  // namespace
+
+TermList term_list(const JobState& js, int k) {
+  TermList list;
+  const float zeta = js.symorb.ZBF(k);
+  if (zeta != 0.0f) {
+    list.term[0] = {zeta, 1.0f};
+    list.count = 1;
+    return list;
+  }
+  // A declared count above the three stored terms uses the three.
+  const int set = js.symorb.IZBF(k);
+  list.count = std::clamp(js.orbl.NZD(set), 0, kMaxZetaTerms);
+  for (int p = 1; p <= list.count; ++p) {
+    list.term[p - 1] = {js.orbl.ZETA(p, set), js.orbl.CZETA(p, set)};
+  }
+  return list;
+}
+
+float basis_pair_overlap(JobState& js, fio::Unit* messages, const AtomPositions& at, int a,
+                         const TermList& terms_a, int b) {
+  const int atom_a = js.symorb.IATBF(a);
+  const int atom_b = js.symorb.IATBF(b);
+  const float DX = at.XC(atom_b) - at.XR(atom_a);
+  const float DY = at.YC(atom_b) - at.YR(atom_a);
+  const float DZ = at.ZC(atom_b) - at.ZR(atom_a);
+  float R = std::sqrt((DX * DX + DY * DY) + DZ * DZ);
+  float CX = 0.0f;
+  float CY = 0.0f;
+  float CZ = 1.0f;
+  if (!(R < kCoincident)) {
+    CX = DX / R;
+    CY = DY / R;
+    CZ = DZ / R;
+    R = kAngstromToBohr * R;
+  }
+  if (R > kCutoff) return 0.0f;
+
+  const TermList terms_b = term_list(js, b);
+  SlaterOrbital fa{js.symorb.NBF(a), js.symorb.LBF(a), js.symorb.MBF(a), 0.0f};
+  SlaterOrbital fb{js.symorb.NBF(b), js.symorb.LBF(b), js.symorb.MBF(b), 0.0f};
+  float s = 0.0f;
+  for (int p = 0; p < terms_a.count; ++p) {
+    fa.zeta = terms_a.term[p].zeta;
+    for (int q = 0; q < terms_b.count; ++q) {
+      fb.zeta = terms_b.term[q].zeta;
+      const std::optional<float> S = dover(js.kkik, messages, fa, fb, CX, CY, CZ, R);
+      if (!S) continue;
+      s = *S * (terms_a.term[p].weight * terms_b.term[q].weight) + s;
+    }
+  }
+  return s;
+}
+
+void accumulate_pair(const JobState& js, MoOverlap& smat, int na, int nb, int a, int b, float s) {
+  for (int IA = 1; IA <= na; ++IA) {
+    for (int IB = 1; IB <= nb; ++IB) {
+      const float f = js.orbl.COEF(b, IB) * js.orbl.COEF(a, IA);
+      smat(IA, IB) = f * s + smat(IA, IB);
+    }
+  }
+}
+
+}  // namespace qorn
