@@ -66,8 +66,12 @@ class Unit {
   const std::string& name() const { return name_; }
   int line_number() const { return line_number_; }  // lines read so far
 
-  // Next input line (without its end-of-line); false at end of file.
+  // Next input line, without its end-of-line (LF or CR-LF); false at end of
+  // file, after which at_end() holds.
   bool next_line(std::string& line);
+  bool at_end() const { return at_end_; }
+  // One output record; output is buffered until flush().  Both throw
+  // Failure when the stream can no longer be read or written.
   void put_line(std::string_view line);
   void flush();
   bool is_input() const { return in_ != nullptr; }
@@ -94,6 +98,8 @@ class UnitTable {
   Unit& for_reading(int number);
   Unit& for_writing(int number);
   bool is_attached(int number) const { return units_.count(number) != 0; }
+  // Flushes every output unit; throws Failure, once all are flushed, if
+  // one of them could not be written.
   void flush_all();
 
  private:
@@ -103,9 +109,11 @@ class UnitTable {
 enum class ReadStatus { kOk, kEndOfFile };
 
 // Read one statement's items under the format, starting a new record.
-// With eof_reported, an end of file met before the first record of the
-// statement returns kEndOfFile; every other end of file, and any field that
-// cannot be read, throws Failure.
+// With eof_reported, an end of file met by the statement (on its first
+// record or on one a slash moves to) returns kEndOfFile, the items read
+// before it keeping their new values; without it an end of file throws
+// Failure.  A read from a unit that has already met its end, and a field
+// that cannot be read, always throw Failure.
 ReadStatus read(Unit& unit, const Format& format, std::span<const InItem> items,
                 bool eof_reported = false);
 inline ReadStatus read(Unit& unit, const Format& format,

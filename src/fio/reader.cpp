@@ -1,0 +1,138 @@
+// Input statements: fields are taken by column from the current line, a
+// short line reading as if padded with blanks.  A slash or a restart of the
+// format moves to the next line; whatever a statement leaves of its last
+// line is passed over, since every statement starts on a new line.
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+#include "fio/fields.h"
+#include "fio/format.h"
+#include "fio/record_io.h"
+
+namespace fio {
+
+namespace {
+
+using Kind = Format::Descriptor::Kind;
+
+// An end of file met by the statement; read() turns it into kEndOfFile or
+// a Failure.
+struct EndOfFile {};
+
+const char* item_kind(const InItem& item) {
+  if (std::holds_alternative<int*>(item)) return "an integer";
+  if (std::holds_alternative<float*>(item)) return "a real";
+  return "a label";
+}
+
+std::string columns(size_t first, size_t width) {
+  const std::string from = std::to_string(first + 1);
+  if (width == 1) return "column " + from;
+  return "columns " + from + "-" + std::to_string(first + width);
+}
+
+class RecordReader {
+ public:
+  RecordReader(Unit& unit, const Format& format, std::span<const InItem> items)
+      : unit_(unit), format_(format), items_(items) {}
+
+  void item(const Format::Descriptor& d, size_t k) {
+    const InItem& target = items_[k];
+    const size_t width = d.width == 0 ? 4 : static_cast<size_t>(d.width);
+    const std::string field = field_at(width);
+    FieldError error = FieldError::kNone;
+    if (d.kind == Kind::kInteger && std::holds_alternative<int*>(target))
+      error = read_integer_field(field, *std::get<int*>(target));
+    else if (d.kind == Kind::kReal && std::holds_alternative<float*>(target))
+      error = read_real_field(field, d.decimals, *std::get<float*>(target));
+    else if (d.kind == Kind::kChars && std::holds_alternative<qorn::Label*>(target))
+      *std::get<qorn::Label*>(target) = read_label_field(field);
+    else
+      throw Failure(where() + ": item " + std::to_string(k + 1) + " is " + item_kind(target) +
+                    " but the format \"" + format_.text() + "\" gives it " + d.name());
+    if (error != FieldError::kNone) throw bad_field(d, width, error);
+    position_ += width;
+  }
+
+  void edit(const Format::Descriptor& d) {
+    switch (d.kind) {
+      case Kind::kSkip:
+        position_ += static_cast<size_t>(d.width);
+        break;
+      case Kind::kSlash:
+        next_record();
+        break;
+      case Kind::kLiteral:
+        throw std::invalid_argument("format \"" + format_.text() +
+                                    "\" has a literal, which cannot be read");
+      default:
+        break;
+    }
+  }
+
+  void next_record() {
+    if (!unit_.next_line(line_)) throw EndOfFile{};
+    position_ = 0;
+  }
+
+ private:
+  std::string where() const {
+    return unit_.name() + ", line " + std::to_string(unit_.line_number());
+  }
+
+  // The field's characters, padded with blanks past the end of the line.
+  std::string field_at(size_t width) const {
+    std::string field = position_ < line_.size() ? line_.substr(position_, width) : "";
+    field.resize(width, ' ');
+    return field;
+  }
+
+  Failure bad_field(const Format::Descriptor& d, size_t width, FieldError error) const {
+    const std::string found = position_ < line_.size() ? line_.substr(position_, width) : "";
+    std::string what;
+    if (d.kind == Kind::kInteger)
+      what = error == FieldError::kOutOfRange ? "an integer out of range" : "expected an integer";
+    else
+      what = error == FieldError::kOutOfRange ? "a real number out of range"
+                                              : "expected a real number";
+    return Failure(where() + ", " + columns(position_, width) + ": " + what + " (" + d.name() +
+                   "), found \"" + found + "\"");
+  }
+
+  Unit& unit_;
+  const Format& format_;
+  std::span<const InItem> items_;
+  std::string line_;
+  size_t position_ = 0;
+};
+
+}  // namespace
+
+ReadStatus read(Unit& unit, const Format& format, std::span<const InItem> items,
+                bool eof_reported) {
+  const std::string reading = "(reading \"" + format.text() + "\")";
+  if (!unit.is_input()) throw Failure(unit.name() + ": the file is written and cannot be read");
+  if (unit.at_end())
+    throw Failure(unit.name() + ": read past the end of the file, which ended after line " +
+                  std::to_string(unit.line_number()) + " " + reading);
+  RecordReader reader(unit, format, items);
+  try {
+    reader.next_record();
+    run_format(format, items.size(), reader);
+  } catch (const EndOfFile&) {
+    if (eof_reported) return ReadStatus::kEndOfFile;
+    if (unit.line_number() == 0)
+      throw Failure(unit.name() + ": unexpected end of file: the file is empty " + reading);
+    throw Failure(unit.name() + ": unexpected end of file after line " +
+                  std::to_string(unit.line_number()) + " " + reading);
+  }
+  return ReadStatus::kOk;
+}
+
+ReadStatus read(UnitTable& units, int number, const Format& format,
+                std::span<const InItem> items, bool eof_reported) {
+  return read(units.for_reading(number), format, items, eof_reported);
+}
+
+}  // namespace fio

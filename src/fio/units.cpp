@@ -1,0 +1,119 @@
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "fio/record_io.h"
+
+namespace fio {
+
+Unit::Unit(std::string name, std::unique_ptr<std::istream> in)
+    : name_(std::move(name)), owned_in_(std::move(in)), in_(owned_in_.get()) {}
+
+Unit::Unit(std::string name, std::unique_ptr<std::ostream> out)
+    : name_(std::move(name)), owned_out_(std::move(out)), out_(owned_out_.get()) {}
+
+Unit::Unit(std::string name, std::ostream& out) : name_(std::move(name)), out_(&out) {}
+
+Unit::~Unit() {
+  if (out_ != nullptr) out_->flush();
+}
+
+bool Unit::next_line(std::string& line) {
+  if (at_end_ || in_ == nullptr) return false;
+  if (!std::getline(*in_, line)) {
+    if (in_->bad()) throw Failure(name_ + ": read error after line " + std::to_string(line_number_));
+    at_end_ = true;
+    return false;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  ++line_number_;
+  return true;
+}
+
+void Unit::put_line(std::string_view line) {
+  out_->write(line.data(), static_cast<std::streamsize>(line.size()));
+  out_->put('\n');
+  if (!*out_) throw Failure(name_ + ": cannot write the file");
+}
+
+void Unit::flush() {
+  if (out_ == nullptr) return;
+  out_->flush();
+  if (!*out_) throw Failure(name_ + ": cannot write the file");
+}
+
+namespace {
+
+std::string fort_name(int number) { return "fort." + std::to_string(number); }
+
+std::string os_reason() { return errno != 0 ? std::strerror(errno) : "unknown reason"; }
+
+}  // namespace
+
+void UnitTable::open_input(int number, const std::string& path) {
+  errno = 0;
+  auto file = std::make_unique<std::ifstream>(path);
+  if (!file->is_open())
+    throw Failure("cannot open \"" + path + "\" for reading (unit " + std::to_string(number) +
+                  "): " + os_reason());
+  attach(number, std::make_unique<Unit>(path, std::move(file)));
+}
+
+void UnitTable::open_output(int number, const std::string& path) {
+  errno = 0;
+  auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc);
+  if (!file->is_open())
+    throw Failure("cannot open \"" + path + "\" for writing (unit " + std::to_string(number) +
+                  "): " + os_reason());
+  attach(number, std::make_unique<Unit>(path, std::move(file)));
+}
+
+void UnitTable::attach(int number, std::unique_ptr<Unit> unit) {
+  auto it = units_.find(number);
+  if (it != units_.end()) it->second->flush();
+  units_[number] = std::move(unit);
+}
+
+Unit& UnitTable::for_reading(int number) {
+  auto it = units_.find(number);
+  if (it == units_.end()) {
+    open_input(number, fort_name(number));
+    it = units_.find(number);
+  }
+  Unit& unit = *it->second;
+  if (!unit.is_input())
+    throw Failure("unit " + std::to_string(number) + " (\"" + unit.name() +
+                  "\") is written by this run and cannot also be read");
+  return unit;
+}
+
+Unit& UnitTable::for_writing(int number) {
+  auto it = units_.find(number);
+  if (it == units_.end()) {
+    open_output(number, fort_name(number));
+    it = units_.find(number);
+  }
+  Unit& unit = *it->second;
+  if (!unit.is_output())
+    throw Failure("unit " + std::to_string(number) + " (\"" + unit.name() +
+                  "\") is read by this run and cannot also be written");
+  return unit;
+}
+
+void UnitTable::flush_all() {
+  std::string first_error;
+  for (auto& [number, unit] : units_) {
+    try {
+      unit->flush();
+    } catch (const Failure& e) {
+      if (first_error.empty()) first_error = e.what();
+    }
+  }
+  if (!first_error.empty()) throw Failure(first_error);
+}
+
+}  // namespace fio
