@@ -1,0 +1,34 @@
+// The two families of one-dimensional integrals to which a two-centre
+// overlap of Slater orbitals reduces in prolate spheroidal coordinates:
+//   A_k(alpha) = integral from 1 to infinity of xi^k exp(-alpha xi) d xi,
+//       alpha = (R/2)(zetaA + zetaB) >= 0;
+//   B_k(beta)  = integral from -1 to 1 of eta^k exp(-beta eta) d eta,
+//       beta = (R/2)(zetaA - zetaB), of either sign.
+// Vectors hold order k at index k.
+#pragma once
+
+#include <span>
+
+#include "fio/record_io.h"
+
+namespace qorn {
+
+// Largest number of orders fbmake handles (its scratch vectors).
+inline constexpr int kMaxAuxiliaryOrders = 16;
+
+// a[k] = alpha^np * A_k(alpha) for k = 0 .. na-1.  Below alpha = 1e-5 the
+// limits as alpha -> 0 are stored (all 0 but a[na-1] = (na-1)!), which needs
+// na - 1 <= np; otherwise the line " PROGRAMM OR DATA MISSED AT FAMAKE" goes
+// to *messages (when given) and a is left as it was.
+void famake(fio::Unit* messages, float alpha, int np, int na, std::span<float> a);
+
+// Method flags of fbmake.
+inline constexpr int kClosedForm = 0;      // exponentials; needs |beta| well away from 0
+inline constexpr int kBesselSeries = 1;    // any other value: spherical-Bessel series
+
+// b[k] = B_k(beta) for k = 0 .. n-1, 2 <= n <= 16.  method == kClosedForm sums
+// the closed exponential form (loses digits for small |beta|, unusable at 0);
+// any other value sums modified spherical Bessel functions i_j(beta).
+void fbmake(float beta, int n, std::span<float> b, int method);
+
+}  // namespace qorn
