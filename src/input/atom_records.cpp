@@ -1,0 +1,48 @@
+#include "input/atom_records.h"
+
+#include <string>
+
+#include "input/deck_error.h"
+
+namespace qorn {
+
+namespace {
+
+constexpr int kDefaultAtomCount = 60;
+constexpr int kOldDefaultAtomCount = 50;  // also means "count the records"
+
+}  // namespace
+
+void read_atom_records(JobState& js, fio::Unit& deck) {
+  static const fio::Format kAtomCount{"(I4)"};
+  static const fio::Format kAtomRecord{"(I4,1X,3F10.0)"};
+
+  Atom& at = js.atom;
+  fio::read(deck, kAtomCount, {&at.NATOM});
+  if (at.NATOM <= 0) at.NATOM = kDefaultAtomCount;
+  // The list may run to NATOM + 1 records, the terminating one included,
+  // and every record is stored.
+  if (at.NATOM + 1 > kMaxAtomSlots) {
+    deck_error(deck, "atom count NATOM=" + std::to_string(at.NATOM) + " allows " +
+                         std::to_string(at.NATOM + 1) +
+                         " atom records (the atoms and their terminating record); at most " +
+                         std::to_string(kMaxAtomSlots) + " atom slots can be held");
+  }
+
+  js.par.NGROUP = 0;
+  at.NATRD = 0;
+  for (int i = 1; i <= at.NATOM + 1; ++i) {
+    fio::read(deck, kAtomRecord, {&at.NSP(i), &at.XF(i), &at.YF(i), &at.ZF(i)});
+    if (at.NSP(i) > kMaxGroups) {
+      deck_error(deck, "atom record " + std::to_string(i) + " has group number NSP=" +
+                           std::to_string(at.NSP(i)) + "; at most " +
+                           std::to_string(kMaxGroups) + " groups can be held");
+    }
+    if (at.NSP(i) > js.par.NGROUP) js.par.NGROUP = at.NSP(i);
+    if (at.NSP(i) == 0) break;  // terminating record: stored, not counted
+    ++at.NATRD;
+  }
+  if (at.NATOM == kOldDefaultAtomCount || at.NATOM == kDefaultAtomCount) at.NATOM = at.NATRD;
+}
+
+}  // namespace qorn

@@ -1,0 +1,70 @@
+#include "input/crystal_records.h"
+
+#include <string>
+
+#include "geometry/cell.h"
+#include "input/deck_error.h"
+
+namespace qorn {
+
+namespace {
+
+// A first field of 10 or more ends the unit and cell lists: no matrix
+// element or fractional translation comes near it.
+constexpr float kListEnd = 10.0f;
+
+}  // namespace
+
+void read_constants(Par& par, fio::Unit& deck) {
+  static const fio::Format kConstants{"(F10.0,10X,I5)"};
+  fio::read(deck, kConstants, {&par.CONSK, &par.IRES});
+}
+
+void read_cell_constants(Trans& trans, fio::Unit& deck) {
+  static const fio::Format kCellConstants{"(7F10.0)"};
+  float a = 0.0f, b = 0.0f, c = 0.0f, alpha = 0.0f, beta = 0.0f, gamma = 0.0f;
+  fio::read(deck, kCellConstants, {&a, &b, &c, &alpha, &beta, &gamma});
+  set_transfer_matrix(trans, a, b, c, alpha, beta, gamma);
+}
+
+void read_symmetry_units(JobState& js, fio::Unit& deck) {
+  static const fio::Format kUnitRecord{"(12F5.0)"};
+  Trans& t = js.trans;
+  for (int u = 1; u <= kMaxUnits; ++u) {
+    fio::read(deck, kUnitRecord,
+              {&t.UNIT(1, u), &t.UNIT(2, u), &t.UNIT(3, u), &t.UNIT(4, u), &t.UNIT(5, u),
+               &t.UNIT(6, u), &t.UNIT(7, u), &t.UNIT(8, u), &t.UNIT(9, u), &t.UNIT(10, u),
+               &t.UNIT(11, u), &t.UNIT(12, u)});
+    if (t.UNIT(1, u) >= kListEnd) {
+      t.NUNIT = u - 1;
+      // Unit 1 is the molecules as read: without it no atom has coordinates.
+      if (t.NUNIT == 0) {
+        deck_error(deck, "the symmetry-unit list ends before its first record; a job needs unit 1, "
+                         "the molecules as read");
+      }
+      return;
+    }
+    const int NATOM = js.atom.NATOM;
+    if (u * NATOM > kMaxAtomSlots) {
+      deck_error(deck, "symmetry unit " + std::to_string(u) + " brings the atoms to NATOM x NUNIT = " +
+                           std::to_string(NATOM) + " x " + std::to_string(u) + " = " +
+                           std::to_string(u * NATOM) + "; at most " +
+                           std::to_string(kMaxAtomSlots) + " atom slots can be held");
+    }
+  }
+  t.NUNIT = kMaxUnits;
+}
+
+void read_cells(Lu& lu, fio::Unit& deck) {
+  static const fio::Format kCellRecord{"(12F5.0)"};
+  for (int c = 1; c <= kMaxCells; ++c) {
+    fio::read(deck, kCellRecord, {&lu.TC(1, c), &lu.TC(2, c), &lu.TC(3, c)});
+    if (lu.TC(1, c) >= kListEnd) {
+      lu.NTC = c - 1;
+      return;
+    }
+  }
+  lu.NTC = kMaxCells;
+}
+
+}  // namespace qorn

@@ -1,0 +1,124 @@
+#include "input/mo_files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "input/deck_error.h"
+
+namespace qorn {
+
+namespace {
+
+constexpr int kLastReservedUnit = 5;  // an MO unit not above this ends the sets
+constexpr int kReportUnit = 6;
+constexpr int kLastListingUnit = 90;  // LOUT above this is never written
+
+// Why unit `unit` cannot hold an MO file, or "" when it can.
+std::string unit_conflict(const Inout& io, int unit) {
+  if (unit == kReportUnit) return "the report unit 6";
+  if (unit == io.LFIN) return "the echo and interaction report unit LFIN=" + std::to_string(io.LFIN);
+  if (io.LOUT <= kLastListingUnit && unit == io.LOUT) {
+    return "the coordinate listing unit LOUT=" + std::to_string(io.LOUT);
+  }
+  return {};
+}
+
+// The unit of MO set s, attached to its file; the file must exist.
+fio::Unit& mo_unit(const JobState& js, int s, fio::Unit& deck, int record_line,
+                   fio::UnitTable& units) {
+  const int unit = js.symorb.MOUNIT(s);
+  const std::string set = "MO set " + std::to_string(s) + " names unit " + std::to_string(unit);
+  if (const std::string conflict = unit_conflict(js.inout, unit); !conflict.empty()) {
+    deck_error(deck, record_line, set + ", which is " + conflict + "; an MO file needs a unit of its own");
+  }
+  if (!units.is_attached(unit)) {
+    // A unit never opened reads the file named after its number.
+    const std::string file = "fort." + std::to_string(unit);
+    if (!std::filesystem::exists(file)) {
+      deck_error(deck, record_line, set + ", whose MO file " + file + " does not exist");
+    }
+  }
+  return units.for_reading(unit);
+}
+
+}  // namespace
+
+void read_mo_set(Orbl& orbl, fio::Unit& file, int s, int first, int last) {
+  static const fio::Format kHeader{"(//,7X,I3,5X,F10.5,I3)"};
+  static const fio::Format kCoefficients{"(12F10.5)"};
+
+  orbl.EMARK(s) = 0.0f;  // no flagged MO until a header line carries the flag
+  orbl.JMARK(s) = 0;
+  int j = 1;
+  for (; j <= kMaxMos; ++j) {
+    int flag = 0;
+    const fio::ReadStatus status =
+        fio::read(file, kHeader, {&orbl.MONUM(j, s), &orbl.EMO(j, s), &flag}, true);
+    if (status == fio::ReadStatus::kEndOfFile) break;
+    // The flag counts even on the header line that ends the set.
+    if (flag != 0) {
+      orbl.EMARK(s) = orbl.EMO(j, s);
+      orbl.JMARK(s) = j;
+    }
+    if (orbl.MONUM(j, s) == 0) break;
+    std::vector<fio::InItem> coefficients;
+    coefficients.reserve(static_cast<size_t>(std::max(last - first + 1, 0)));
+    for (int k = first; k <= last; ++k) coefficients.emplace_back(&orbl.COEF(k, j));
+    fio::read(file, kCoefficients, coefficients);
+  }
+  orbl.NMO(s) = j - 1;
+}
+
+void read_mo_sets(JobState& js, fio::Unit& deck, fio::UnitTable& units) {
+  static const fio::Format kMoSetRecord{"(10I5)"};
+  static const fio::Format kSizeRecord{"(10I5)"};
+
+  Symorb& so = js.symorb;
+  fio::read(deck, kMoSetRecord,
+            {&so.MMM, &so.NCELL, &so.MOUNIT(1), &so.MOUNIT(2), &so.MOUNIT(3), &so.MOUNIT(4),
+             &so.MOUNIT(5), &so.MOUNIT(6)});
+  const int record_line = deck.line_number();
+  const int declared_sets = so.NCELL;
+
+  const int sets_named = std::min(so.NCELL, kMaxMoSets);
+  int next_column = 1;
+  int last_column = 0;
+  int s = 1;
+  for (; s <= sets_named && so.MOUNIT(s) > kLastReservedUnit; ++s) {
+    fio::Unit& file = mo_unit(js, s, deck, record_line, units);
+    fio::read(file, kSizeRecord, {&so.NBMO(s)});
+    const int first = next_column;
+    const int last = first + so.NBMO(s) - 1;
+    if (so.NBMO(s) < 0) {
+      deck_error(file, "MO set " + std::to_string(s) + " declares NBMO=" +
+                           std::to_string(so.NBMO(s)) + " coefficients per MO; a count cannot be negative");
+    }
+    // Every symmetry unit takes a copy of the columns of unit 1.
+    if (last * js.trans.NUNIT > kMaxBasis) {
+      deck_error(file, "MO set " + std::to_string(s) + " takes coefficient columns " +
+                           std::to_string(first) + ".." + std::to_string(last) +
+                           ", so NBAS x NUNIT = " + std::to_string(last) + " x " +
+                           std::to_string(js.trans.NUNIT) + " = " +
+                           std::to_string(last * js.trans.NUNIT) + "; at most " +
+                           std::to_string(kMaxBasis) + " basis functions can be held");
+    }
+    read_mo_set(js.orbl, file, s, first, last);
+    next_column = last + 1;
+    last_column = last;
+  }
+  so.NCELL = s - 1;
+  if (so.NCELL == 0) {
+    deck_error(deck, record_line,
+               "the MO-set record (NCELL=" + std::to_string(declared_sets) + ", first MO unit " +
+                   std::to_string(so.MOUNIT(1)) +
+                   ") names no MO set to read; a job needs at least one, on a unit above 5");
+  }
+  // The first field of the record is never used: both become the last
+  // coefficient column of symmetry unit 1.
+  so.MMM = last_column;
+  so.NBAS = last_column;
+}
+
+}  // namespace qorn

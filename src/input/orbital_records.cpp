@@ -1,0 +1,113 @@
+#include "input/orbital_records.h"
+
+#include <string>
+
+#include "input/deck_error.h"
+
+namespace qorn {
+
+namespace {
+
+constexpr int kDefaultOrbitalCount = 20;  // a blank NAOB: count the lines
+constexpr int kLargestPrincipal = 10;     // an n outside 1..10 ends a group
+constexpr float kSmallestTermProduct = 1e-5f;
+constexpr int kReportUnit = 6;
+
+std::string group_name(const JobState& js, int g) {
+  return "group " + std::to_string(g) + " ('" + std::string(js.orbl.ATNAM(g).view()) + "')";
+}
+
+// Reads the multiple-zeta record of set k and warns on unit 6 when its
+// declared term count differs from the terms found.
+void read_zeta_record(Orbl& orbl, int k, fio::Unit& deck, fio::UnitTable& units) {
+  static const fio::Format kZetaRecord{"(I4,1X,6F10.0)"};
+  static const fio::Format kCountWarning{
+      "(1H0,'***** WARNING *****',/,' NZD IS DEFFERENT FROM',        ' THE NUMBER OF ZETA (NZD=',I1,'  IJ=',I1,')')"};
+
+  float exponents[kMaxZetaTerms] = {};
+  float coefficients[kMaxZetaTerms] = {};
+  fio::read(deck, kZetaRecord,
+            {&orbl.NZD(k), &exponents[0], &coefficients[0], &exponents[1], &coefficients[1],
+             &exponents[2], &coefficients[2]});
+  const int IJ = store_zeta_terms(orbl, k, exponents, coefficients);
+  // The declared count stays: it is what the pair evaluation uses.
+  if (IJ - 1 != orbl.NZD(k)) fio::write(units, kReportUnit, kCountWarning, {orbl.NZD(k), IJ});
+}
+
+// Reads the orbital lines of group g; returns the number of valid lines.
+int read_orbital_lines(JobState& js, int g, int& zeta_sets, fio::Unit& deck,
+                       fio::UnitTable& units) {
+  static const fio::Format kOrbitalLine{"(2I4,2X,3F10.0)"};
+
+  Orbl& o = js.orbl;
+  const int largest = o.NAOB(g) + 1;
+  int valid = 0;
+  for (int j = 1; j <= largest; ++j) {
+    int n = 0;
+    int l = 0;
+    float exponent = 0.0f;
+    float h = 0.0f;
+    fio::read(deck, kOrbitalLine, {&n, &l, &exponent, &h});
+    if (n > kLargestPrincipal || n <= 0) break;  // terminating line, not stored
+    if (j > kMaxOrbitalLines) {
+      deck_error(deck, "orbital line " + std::to_string(j) + " of " + group_name(js, g) +
+                           "; a group holds at most " + std::to_string(kMaxOrbitalLines) +
+                           " orbital lines");
+    }
+    ++valid;
+    o.NQN(j, g) = n;
+    o.LQN(j, g) = l;
+    o.HII(j, g) = h;
+    o.ZORB(j, g) = exponent;
+    if (exponent > 0.0f) continue;
+
+    // No positive exponent: the orbital has several, on the next record.
+    ++zeta_sets;
+    if (zeta_sets > kMaxZetaSets) {
+      deck_error(deck, "orbital line " + std::to_string(j) + " of " + group_name(js, g) +
+                           " opens multiple-zeta set " + std::to_string(zeta_sets) +
+                           "; a job holds at most " + std::to_string(kMaxZetaSets) +
+                           " multiple-zeta sets");
+    }
+    read_zeta_record(o, zeta_sets, deck, units);
+    o.IZSET(j, g) = zeta_sets;
+  }
+  return valid;
+}
+
+}  // namespace
+
+int store_zeta_terms(Orbl& orbl, int k, const float (&exponents)[kMaxZetaTerms],
+                     const float (&coefficients)[kMaxZetaTerms]) {
+  float product = 1.0f;
+  for (int p = 1; p <= kMaxZetaTerms; ++p) {
+    const float exponent = exponents[p - 1];
+    const float coefficient = coefficients[p - 1];
+    orbl.ZETA(p, k) = exponent;
+    orbl.CZETA(p, k) = coefficient;
+    product = product * (exponent * coefficient);
+    if (product < kSmallestTermProduct) return p;
+  }
+  return kMaxZetaTerms + 1;
+}
+
+void read_group_records(JobState& js, fio::Unit& deck, fio::UnitTable& units) {
+  static const fio::Format kGroupRecord{"(A4,3I4)"};
+
+  Orbl& o = js.orbl;
+  int zeta_sets = 0;
+  for (int g = 1; g <= js.par.NGROUP; ++g) {
+    fio::read(deck, kGroupRecord, {&o.ATNAM(g), &o.NAOB(g)});
+    if (o.NAOB(g) == 0) o.NAOB(g) = kDefaultOrbitalCount;
+    // A declared count stays as read and later steps take that many lines.
+    if (o.NAOB(g) > kMaxOrbitalLines && o.NAOB(g) != kDefaultOrbitalCount) {
+      deck_error(deck, group_name(js, g) + " declares NAOB=" + std::to_string(o.NAOB(g)) +
+                           " orbital lines; a group holds at most " +
+                           std::to_string(kMaxOrbitalLines) + " (or NAOB blank or 20: as many as follow)");
+    }
+    const int valid = read_orbital_lines(js, g, zeta_sets, deck, units);
+    if (o.NAOB(g) == kDefaultOrbitalCount) o.NAOB(g) = valid;
+  }
+}
+
+}  // namespace qorn

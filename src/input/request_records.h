@@ -1,0 +1,15 @@
+// The S-matrix requests of a job.
+#pragma once
+
+#include "fio/record_io.h"
+#include "state/job_state.h"
+
+namespace qorn {
+
+// Reads the requests into ICELL, LLA, LLB and SNAME up to a record whose
+// cell field is 0, negative or blank (stored, not counted) or 30 requests;
+// sets NSMAT and the copies ICELL0, LLA0, LLB0.  Each request must name MO
+// sets among the NCELL sets read and a cell among the NTC cells read.
+void read_requests(JobState& js, fio::Unit& deck);
+
+}  // namespace qorn
