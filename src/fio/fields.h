@@ -22,9 +22,9 @@ enum class FieldError { kNone, kMalformed, kOutOfRange };
 // point placed `decimals` digits from the right of its digit string.
 FieldError read_integer_field(std::string_view field, int& value);
 FieldError read_real_field(std::string_view field, int decimals, float& value);
-// The field is the full width (short lines padded with blanks): a field
-// narrower than 4 fills the label from the left and pads with blanks, a
-// wider one gives its rightmost 4 characters.
+// The field holds the characters the line has within the field's columns
+// (fewer than its width on a short line): up to 4 of them fill the label
+// from the left, padded with blanks; of more, the rightmost 4 are taken.
 qorn::Label read_label_field(std::string_view field);
 
 }  // namespace fio

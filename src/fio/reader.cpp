@@ -4,6 +4,7 @@
 // line is passed over, since every statement starts on a new line.
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "fio/fields.h"
@@ -40,7 +41,7 @@ class RecordReader {
   void item(const Format::Descriptor& d, size_t k) {
     const InItem& target = items_[k];
     const size_t width = d.width == 0 ? 4 : static_cast<size_t>(d.width);
-    const std::string field = field_at(width);
+    const std::string_view field = field_at(width);
     FieldError error = FieldError::kNone;
     if (d.kind == Kind::kInteger && std::holds_alternative<int*>(target))
       error = read_integer_field(field, *std::get<int*>(target));
@@ -81,15 +82,15 @@ class RecordReader {
     return unit_.name() + ", line " + std::to_string(unit_.line_number());
   }
 
-  // The field's characters, padded with blanks past the end of the line.
-  std::string field_at(size_t width) const {
-    std::string field = position_ < line_.size() ? line_.substr(position_, width) : "";
-    field.resize(width, ' ');
-    return field;
+  // The field's characters that the line holds: a short line reads as if
+  // padded with blanks, which numeric fields ignore and labels fill in.
+  std::string_view field_at(size_t width) const {
+    if (position_ >= line_.size()) return {};
+    return std::string_view(line_).substr(position_, width);
   }
 
   Failure bad_field(const Format::Descriptor& d, size_t width, FieldError error) const {
-    const std::string found = position_ < line_.size() ? line_.substr(position_, width) : "";
+    const std::string found(field_at(width));
     std::string what;
     if (d.kind == Kind::kInteger)
       what = error == FieldError::kOutOfRange ? "an integer out of range" : "expected an integer";
