@@ -1,0 +1,20 @@
+// Expansion tables for the engine tests, built once as the driver does.
+#pragma once
+
+#include "integrals/combinatorics.h"
+#include "state/job_state.h"
+
+namespace qorn::testing {
+
+// The run's tables after makedn(3, 6); the overlap cache in them is scratch
+// that every overlap call may rebuild.
+inline Kkik& engine_tables() {
+  static Kkik* const tables = [] {
+    auto* k = new Kkik{};
+    makedn(*k, 3, 6);
+    return k;
+  }();
+  return *tables;
+}
+
+}  // namespace qorn::testing
