@@ -31,9 +31,10 @@ class FormatParser {
   }
 
  private:
-  [[noreturn]] void fail(const std::string& what) const {
-    throw std::invalid_argument("format \"" + s_ + "\", position " + std::to_string(p_ + 1) +
-                                ": " + what);
+  [[noreturn]] void fail(const std::string& what) const { fail_at(p_, what); }
+  [[noreturn]] void fail_at(size_t position, const std::string& what) const {
+    throw std::invalid_argument("format \"" + s_ + "\", position " +
+                                std::to_string(position + 1) + ": " + what);
   }
 
   // Blanks between the items of a format mean nothing.
@@ -68,14 +69,15 @@ class FormatParser {
     return n;
   }
 
-  void emit(Descriptor d, int count) {
-    if (count < 1) fail("a count must be at least 1");
-    for (int i = 0; i < count; ++i) push(d);
+  // Appends `count` copies of the descriptor of the item starting at `item`.
+  void emit(const Descriptor& d, int count, size_t item) {
+    if (count < 1) fail_at(item, "a count must be at least 1");
+    for (int i = 0; i < count; ++i) push(d, item);
   }
 
-  void push(Descriptor d) {
-    if (out_.size() >= kMaxExpandedDescriptors) fail("format too long once expanded");
-    out_.push_back(std::move(d));
+  void push(const Descriptor& d, size_t item) {
+    if (out_.size() >= kMaxExpandedDescriptors) fail_at(item, "format too long once expanded");
+    out_.push_back(d);
   }
 
   // The characters of a quoted literal; a doubled quote stands for one.
@@ -98,9 +100,9 @@ class FormatParser {
   }
 
   // nH is followed by exactly n characters, blanks included.
-  std::string hollerith_literal(int n) {
+  std::string hollerith_literal(int n, size_t item) {
     ++p_;  // the H
-    if (s_.size() - p_ < static_cast<size_t>(n)) fail("Hollerith literal runs past the end");
+    if (s_.size() - p_ < static_cast<size_t>(n)) fail_at(item, "Hollerith literal runs past the end");
     std::string text = s_.substr(p_, static_cast<size_t>(n));
     p_ += static_cast<size_t>(n);
     return text;
@@ -120,6 +122,8 @@ class FormatParser {
   }
 
   void parse_item(bool outer) {
+    peek();
+    const size_t item = p_;
     int count = 1;
     const bool counted = read_number(count);
     const char c = peek();
@@ -131,9 +135,9 @@ class FormatParser {
         parse_list(/*outer=*/false);
         expect(')');
         const size_t end = out_.size();
-        if (count < 1) fail("a count must be at least 1");
+        if (count < 1) fail_at(item, "a count must be at least 1");
         for (int i = 1; i < count; ++i)
-          for (size_t k = start; k < end; ++k) push(out_[k]);
+          for (size_t k = start; k < end; ++k) push(Descriptor(out_[k]), item);
         if (outer) reversion_ = static_cast<int>(start);
         return;
       }
@@ -142,25 +146,25 @@ class FormatParser {
         if (counted) fail("a repeat count on a quoted literal");
         d.kind = Kind::kLiteral;
         d.text = quoted_literal();
-        push(std::move(d));
+        push(d, item);
         return;
       case 'H':
         if (!counted) fail("H without a character count");
         d.kind = Kind::kLiteral;
-        d.text = hollerith_literal(count);
-        push(std::move(d));
+        d.text = hollerith_literal(count, item);
+        push(d, item);
         return;
       case '/':
         ++p_;
         d.kind = Kind::kSlash;
-        emit(d, count);
+        emit(d, count, item);
         return;
       case 'X':
         ++p_;
-        if (count < 1) fail("0X");
+        if (count < 1) fail_at(item, "0X skips no column");
         d.kind = Kind::kSkip;
         d.width = count;  // nX: n is the number of columns, not a repeat
-        push(std::move(d));
+        push(d, item);
         return;
       case 'I':
         ++p_;
@@ -177,14 +181,14 @@ class FormatParser {
       case 'A':
         ++p_;
         d.kind = Kind::kChars;
-        if (read_number(d.width) && d.width < 1) fail("a field width must be at least 1");
-        emit(d, count);
+        if (read_number(d.width) && d.width < 1) fail_at(item, "a field width must be at least 1");
+        emit(d, count, item);
         return;
       default:
         fail(std::string("unknown descriptor '") + s_[p_] + "'");
     }
-    if (d.width < 1) fail("a field width must be at least 1");
-    emit(d, count);
+    if (d.width < 1) fail_at(item, "a field width must be at least 1");
+    emit(d, count, item);
   }
 
   const std::string& s_;
