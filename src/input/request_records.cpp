@@ -8,6 +8,9 @@ namespace qorn {
 
 namespace {
 
+// "1..n", or "none" when the job read none.
+std::string read_range(int n) { return n >= 1 ? "1.." + std::to_string(n) : "none"; }
+
 void check_request(const JobState& js, int s, fio::Unit& deck) {
   const Lu& lu = js.lu;
   const int sets = js.symorb.NCELL;
@@ -15,14 +18,14 @@ void check_request(const JobState& js, int s, fio::Unit& deck) {
   const auto check_set = [&](const char* field, int set) {
     if (set < 1 || set > sets) {
       deck_error(deck, request + " names MO set " + field + "=" + std::to_string(set) +
-                           "; the job read MO sets 1.." + std::to_string(sets));
+                           "; the MO sets read are " + read_range(sets));
     }
   };
   check_set("LLA", lu.LLA(s));
   check_set("LLB", lu.LLB(s));
   if (lu.ICELL(s) > lu.NTC) {
     deck_error(deck, request + " names cell ICELL=" + std::to_string(lu.ICELL(s)) +
-                         "; the job read cells 1.." + std::to_string(lu.NTC));
+                         "; the cells read are " + read_range(lu.NTC));
   }
 }
 
