@@ -143,6 +143,7 @@ FieldError read_real_field(std::string_view field, int decimals, float& value) {
 }
 
 qorn::Label read_label_field(std::string_view field) {
+  if (field.empty()) return qorn::Label::of("    ");  // a view with no characters may have no data
   if (field.size() > 4) field.remove_prefix(field.size() - 4);
   return qorn::Label::of(field);
 }

@@ -71,7 +71,7 @@ class Unit {
   bool next_line(std::string& line);
   bool at_end() const { return at_end_; }
   // One output record; output is buffered until flush().  Both throw
-  // Failure when the stream can no longer be read or written.
+  // Failure when the file can no longer be written (once per unit).
   void put_line(std::string_view line);
   void flush();
   bool is_input() const { return in_ != nullptr; }
@@ -85,6 +85,9 @@ class Unit {
   std::ostream* out_ = nullptr;
   int line_number_ = 0;
   bool at_end_ = false;
+  bool write_failure_reported_ = false;
+
+  void check_written();
 };
 
 // The numbered units of a run.  A unit used without an explicit attachment
@@ -99,7 +102,7 @@ class UnitTable {
   Unit& for_writing(int number);
   bool is_attached(int number) const { return units_.count(number) != 0; }
   // Flushes every output unit; throws Failure, once all are flushed, if
-  // one of them could not be written.
+  // one of them could not be written and that has not been reported yet.
   void flush_all();
 
  private:

@@ -37,13 +37,21 @@ bool Unit::next_line(std::string& line) {
 void Unit::put_line(std::string_view line) {
   out_->write(line.data(), static_cast<std::streamsize>(line.size()));
   out_->put('\n');
-  if (!*out_) throw Failure(name_ + ": cannot write the file");
+  check_written();
 }
 
 void Unit::flush() {
   if (out_ == nullptr) return;
   out_->flush();
-  if (!*out_) throw Failure(name_ + ": cannot write the file");
+  check_written();
+}
+
+// A write failure is reported once: the flush that follows it while the
+// run ends must not hide the first diagnostic.
+void Unit::check_written() {
+  if (*out_ || write_failure_reported_) return;
+  write_failure_reported_ = true;
+  throw Failure(name_ + ": cannot write the file");
 }
 
 namespace {

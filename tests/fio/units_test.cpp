@@ -118,6 +118,19 @@ TEST_F(UnitsTest, AReportThatCannotBeWrittenIsAFailureNotASilentLoss) {
   units.open_output(6, "/dev/full");
   fio::write(units, 6, fio::Format{"(I4)"}, {1});
   EXPECT_EQ(failure_text([&] { units.flush_all(); }), "/dev/full: cannot write the file");
+  EXPECT_NO_THROW(units.flush_all()) << "the failure is reported once";
+}
+
+TEST_F(UnitsTest, AWriteFailureIsReportedByTheStatementThatMeetsIt) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fio::UnitTable units;
+  units.open_output(6, "/dev/full");
+  static const fio::Format kRow{"(I4,X,15F10.6)"};
+  const std::string failure = failure_text([&] {
+    for (int i = 0; i < 100000; ++i) fio::write(units, 6, kRow, {i, 1.0f, 2.0f, 3.0f});
+  });
+  EXPECT_EQ(failure, "/dev/full: cannot write the file");
+  EXPECT_NO_THROW(units.flush_all()) << "the failure is reported once";
 }
 
 TEST_F(UnitsTest, TestsAndBenchmarksCanAttachStreams) {
