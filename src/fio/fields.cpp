@@ -1,9 +1,9 @@
 #include "fio/fields.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -48,13 +48,16 @@ std::string integer_field(int value, int width) {
 
 std::string real_field(float value, int width, int decimals) {
   if (!std::isfinite(value)) return right_justified(non_finite_text(value, width), width);
-  // The float's exact binary value, rounded once to d decimals (ties to
-  // even, as the exact value allows); '#' keeps the point when d is 0.
-  const double exact = static_cast<double>(value);
-  const int n = std::snprintf(nullptr, 0, "%#.*f", decimals, exact);
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%#.*f", decimals, exact);
-  text.resize(static_cast<size_t>(n));
+  // The float's exact binary value rounded once to d decimals, ties to
+  // even.  That value has at most 149 decimals, so any further ones are 0.
+  constexpr int kExactDecimals = 149;
+  const int shown = decimals < kExactDecimals ? decimals : kExactDecimals;
+  char digits[1 + 39 + 1 + kExactDecimals + 1];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                                 std::chars_format::fixed, shown).ptr;
+  std::string text(digits, end);
+  if (decimals == 0) text += '.';
+  text.append(static_cast<size_t>(decimals - shown), '0');
   // The zero before the point is dropped when the field is too narrow for
   // it; with no decimals "0." must stay whole.
   if (text.size() > static_cast<size_t>(width) && decimals > 0) {
@@ -123,7 +126,7 @@ FieldError read_real_field(std::string_view field, int decimals, float& value) {
     if (digits < s.size() && (s[digits] == '+' || s[digits] == '-')) ++digits;
     const size_t end = skip_digits(s, digits);
     if (end == digits || end != s.size()) return FieldError::kMalformed;
-    exponent = "e" + s.substr(i);
+    exponent.assign("e").append(s, i);
   }
   if (!has_point) {
     // The point goes `decimals` digits from the right, zeros filling in.

@@ -1,6 +1,7 @@
 #include "fio/format.h"
 
 #include <cctype>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -204,21 +205,29 @@ std::vector<Format::Descriptor> parse_format(const std::string& text, int& rever
 }
 
 std::string Format::Descriptor::name() const {
+  std::ostringstream name;
   switch (kind) {
     case Kind::kInteger:
-      return "I" + std::to_string(width);
+      name << 'I' << width;
+      break;
     case Kind::kReal:
-      return "F" + std::to_string(width) + "." + std::to_string(decimals);
+      name << 'F' << width << '.' << decimals;
+      break;
     case Kind::kChars:
-      return width == 0 ? "A" : "A" + std::to_string(width);
+      name << 'A';
+      if (width != 0) name << width;
+      break;
     case Kind::kSkip:
-      return std::to_string(width) + "X";
+      name << width << 'X';
+      break;
     case Kind::kSlash:
-      return "/";
+      name << '/';
+      break;
     case Kind::kLiteral:
-      return "'" + text + "'";
+      name << '\'' << text << '\'';
+      break;
   }
-  return "?";
+  return name.str();
 }
 
 Format::Format(std::string_view text) : text_(text) {
