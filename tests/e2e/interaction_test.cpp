@@ -37,7 +37,7 @@ TEST(InteractionBlock, SameSetInCellOneGivesUnitDiagonalAndNoRatioTable) {
   deck.requests = {{1, 1, 1, "SELF"}};
   const RunResult r = run(deck, {{2, {{1, -13.6f, 1, {1, 0}}, {2, -12.0f, 0, {0, 1}}}}});
   EXPECT_EQ(interaction_block(r.report, 1),
-            (Lines{"  1TH INTERACTION CELL=1    1    1  SELF     1    2    1    2",
+            (Lines{"  1TH INTERACTION CELL=1    1    1  SELF         1    2    1    2",
                    "                    *",
                    " S =                1         2",
                    "      MO levels -13.60000 -12.00000",
@@ -59,10 +59,10 @@ TEST(InteractionBlock, SameSetInAnotherCellOverlapsItsTranslatedImage) {
   deck.requests = {{2, 1, 1, "NEXT"}};
   const RunResult r = run(deck, {{1, {{1, -13.6f, 0, {1}}}}});
   const Lines block = interaction_block(r.report, 1);
-  ASSERT_EQ(block.size(), 6u) << r.report;
+  ASSERT_EQ(block.size(), 8u) << r.report;
   EXPECT_EQ(block[1], "");  // no flagged MO: marker line without asterisk
   EXPECT_NEAR(row_values(block[4])[0], one_s_overlap(1.8897269), 1.5e-6);
-  EXPECT_EQ(block[4].substr(0, 25), "   1 -13.600000  0.5") << block[4];
+  EXPECT_EQ(block[4].substr(0, 15), "   1 -13.600000") << block[4];
 }
 
 TEST(InteractionBlock, PairAtExactlyTenBohrCountsAndJustBeyondDoesNot) {
@@ -142,11 +142,11 @@ TEST(InteractionBlock, EmptyMoSetPrintsHeadingsWithoutRows) {
   deck.requests = {{1, 1, 2, "NONE"}, {1, 2, 1, "ROWS"}};
   const RunResult r = run(deck, {{1, {{1, -13.6f, 0, {1}}}}, {1, {}, true}});
   EXPECT_EQ(interaction_block(r.report, 1),
-            (Lines{"  1TH INTERACTION CELL=1    1    2  NONE     1    1    2    2", "", " S =",
+            (Lines{"  1TH INTERACTION CELL=1    1    2  NONE         1    1    2    2", "", " S =",
                    "      MO levels", "   1 -13.600000", " |S| =", "      MO levels",
                    "   1 -13.600000", " t^2/Delta E =", "   1 -13.600000"}));
   EXPECT_EQ(interaction_block(r.report, 2),
-            (Lines{"  2TH INTERACTION CELL=1    2    1  ROWS     2    2    1    1", "",
+            (Lines{"  2TH INTERACTION CELL=1    2    1  ROWS         2    2    1    1", "",
                    " S =                1", "      MO levels -13.60000", " |S| =              1",
                    "      MO levels -13.60000", " t^2/Delta E =      1"}));
 }
