@@ -1,6 +1,5 @@
 #include "fio/fields.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -136,8 +135,9 @@ FieldError read_real_field(std::string_view field, int decimals, float& value) {
     whole.erase(whole.size() - d);
   }
   const std::string text = sign + (whole.empty() ? "0" : whole) + "." + fraction + exponent;
+  // Correctly rounded to single precision; the run keeps the "C" locale,
+  // so the point is '.'.
   char* end = nullptr;
-  errno = 0;
   const float v = std::strtof(text.c_str(), &end);
   if (end != text.c_str() + text.size()) return FieldError::kMalformed;
   if (std::isinf(v)) return FieldError::kOutOfRange;
