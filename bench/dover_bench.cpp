@@ -1,0 +1,61 @@
+// Throughput of the crystal-frame overlap: a realistic mix of s, p and d
+// Slater orbitals (n 1..4, exponents 1..2.5 per bohr) at 1 to 10 bohr in
+// random directions, as the interaction pass meets them.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "integrals/combinatorics.h"
+#include "integrals/orientation.h"
+#include "state/job_state.h"
+
+namespace {
+
+struct Pair {
+  qorn::SlaterOrbital a, b;
+  float L, M, N, R;
+};
+
+std::vector<Pair> make_pairs(int count) {
+  std::mt19937 rng(12345u);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::normal_distribution<float> normal(0.0f, 1.0f);
+  auto orbital = [&] {
+    const int l = static_cast<int>(rng() % 3u);
+    const int n = l + 1 + static_cast<int>(rng() % static_cast<unsigned>(4 - l));
+    const int m = static_cast<int>(rng() % static_cast<unsigned>(2 * l + 1)) - l;
+    return qorn::SlaterOrbital{n, l, m, 1.0f + 1.5f * unit(rng)};
+  };
+  std::vector<Pair> pairs;
+  pairs.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const float x = normal(rng), y = normal(rng), z = normal(rng);
+    const float r = std::sqrt(x * x + y * y + z * z);
+    pairs.push_back({orbital(), orbital(), x / r, y / r, z / r, 1.0f + 9.0f * unit(rng)});
+  }
+  return pairs;
+}
+
+void BM_Dover(benchmark::State& state) {
+  auto tables = std::make_unique<qorn::Kkik>();
+  qorn::makedn(*tables, 3, 6);
+  const std::vector<Pair> pairs = make_pairs(4096);
+  size_t next = 0;
+  for (auto _ : state) {
+    const Pair& p = pairs[next];
+    next = (next + 1) % pairs.size();
+    std::optional<float> s = qorn::dover(*tables, nullptr, p.a, p.b, p.L, p.M, p.N, p.R);
+    benchmark::DoNotOptimize(s);
+  }
+  state.counters["overlaps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Dover);
+
+}  // namespace
+
+BENCHMARK_MAIN();
