@@ -50,6 +50,18 @@ std::string unit_line_conflict(const Inout& io) {
   return {};
 }
 
+// Ends a failed run: what was written stays on disk, the diagnostic goes to
+// standard error.
+int fail(fio::UnitTable& units, const std::string& diagnostic) {
+  try {
+    units.flush_all();
+  } catch (const fio::Failure& also) {
+    std::cerr << "qorn: " << also.what() << '\n';
+  }
+  std::cerr << "qorn: " << diagnostic << '\n';
+  return kExitFailure;
+}
+
 }  // namespace
 
 void read_unit_line(Inout& io, fio::UnitTable& units) {
@@ -94,16 +106,12 @@ int run_program() {
     makedn(js->kkik, kEngineMaxL, kEngineMaxN);
     read_unit_line(js->inout, units);
     run_jobs(*js, units);
+    units.flush_all();
   } catch (const fio::Failure& failure) {
-    units.flush_all();
-    std::cerr << "qorn: " << failure.what() << '\n';
-    return kExitFailure;
+    return fail(units, failure.what());
   } catch (const std::exception& error) {
-    units.flush_all();
-    std::cerr << "qorn: internal error: " << error.what() << '\n';
-    return kExitFailure;
+    return fail(units, std::string("internal error: ") + error.what());
   }
-  units.flush_all();
   return kExitSuccess;
 }
 

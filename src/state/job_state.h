@@ -39,7 +39,7 @@ struct Label {
   static Label of(std::string_view s) {
     Label l;
     l.c.fill(' ');
-    std::memcpy(l.c.data(), s.data(), s.size() < 4 ? s.size() : 4);
+    if (!s.empty()) std::memcpy(l.c.data(), s.data(), s.size() < 4 ? s.size() : 4);
     return l;
   }
   friend bool operator==(const Label&, const Label&) = default;
