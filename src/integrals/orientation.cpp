@@ -59,9 +59,11 @@ bool evaluable(fio::Unit* messages, const SlaterOrbital& a, const SlaterOrbital&
 
 // Overlap of the same n, l and m on one centre with two exponents: the
 // local overlap at R = 0 carries (-1)^l from the reversed axis of the second
-// orbital, which the sign here cancels.
-float one_centre_overlap(Kkik& tables, const SlaterOrbital& a, const SlaterOrbital& b, float R) {
-  return real_power(-1.0f, a.l) * overs(tables, a.n, a.l, 0, a.zeta, b.n, b.l, 0, b.zeta, R, 1);
+// orbital, which the sign here cancels.  It is taken at R = 0 itself: a
+// residual distance below the coincidence limit would only make
+// alpha^(NT-1) underflow in the A integrals and the overlap collapse to 0.
+float one_centre_overlap(Kkik& tables, const SlaterOrbital& a, const SlaterOrbital& b) {
+  return real_power(-1.0f, a.l) * overs(tables, a.n, a.l, 0, a.zeta, b.n, b.l, 0, b.zeta, 0.0f, 1);
 }
 
 // Local overlap of component |m| of p (the orbital with the larger l) and q.
@@ -131,7 +133,7 @@ std::optional<float> dover(Kkik& tables, fio::Unit* messages, const SlaterOrbita
     if (a.n != b.n || a.l != b.l || a.m != b.m) return 0.0f;
     if (a.zeta == b.zeta) return 1.0f;
     if (!evaluable(messages, a, b)) return std::nullopt;
-    return one_centre_overlap(tables, a, b, R);
+    return one_centre_overlap(tables, a, b);
   }
 
   // P carries the larger l (the first orbital when both are equal).  The

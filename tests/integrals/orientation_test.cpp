@@ -75,6 +75,23 @@ TEST(Dover, CoincidentCentres) {
   for (const auto& c : cases) EXPECT_NEAR(overlap(c.a, c.b, c.d, c.R), c.expected, 3e-6) << c.what;
 }
 
+// Same n, l and m with two exponents on one centre: the radial overlap
+// (2 sqrt(zetaA zetaB) / (zetaA + zetaB))^(2n+1), whatever the residual
+// distance below the coincidence limit.
+TEST(Dover, OneCentreOverlapOfTwoExponents) {
+  for (int l = 0; l <= 2; ++l)
+    for (int n = l + 1; n <= 6; ++n)
+      for (int m = -l; m <= l; ++m)
+        for (const float R : {0.0f, 1e-6f, 9e-6f}) {
+          const float zA = 1.9f, zB = 1.6f;
+          const double ratio =
+              2.0 * std::sqrt(double{zA} * double{zB}) / (double{zA} + double{zB});
+          const double expected = std::pow(ratio, 2 * n + 1);
+          EXPECT_NEAR(overlap({n, l, m, zA}, {n, l, m, zB}, kSkew, R), expected, 2e-6)
+              << n << l << m << " R " << R;
+        }
+}
+
 // Within about 0.18 degrees of the z axis the crystal axes themselves serve
 // as the local frame; just outside, the general frame must join on smoothly.
 TEST(Dover, DirectionsCloseToTheZAxis) {
