@@ -33,6 +33,34 @@ std::string columns(size_t first, size_t width) {
   return "columns " + from + "-" + std::to_string(first + width);
 }
 
+// A field's text as a diagnostic shows it: control characters (binary
+// garbage, a stray NUL) as C escapes, so that the message stays one
+// readable line.
+std::string shown(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool has_non_ascii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
 class RecordReader {
  public:
   RecordReader(Unit& unit, const Format& format, std::span<const InItem> items)
@@ -41,6 +69,7 @@ class RecordReader {
   void item(const Format::Descriptor& d, size_t k) {
     const InItem& target = items_[k];
     const size_t width = d.width == 0 ? 4 : static_cast<size_t>(d.width);
+    refuse_tab(width, &d);
     const std::string_view field = field_at(width);
     FieldError error = FieldError::kNone;
     if (d.kind == Kind::kInteger && std::holds_alternative<int*>(target))
@@ -59,6 +88,7 @@ class RecordReader {
   void edit(const Format::Descriptor& d) {
     switch (d.kind) {
       case Kind::kSkip:
+        refuse_tab(static_cast<size_t>(d.width), nullptr);
         position_ += static_cast<size_t>(d.width);
         break;
       case Kind::kSlash:
@@ -89,16 +119,35 @@ class RecordReader {
     return std::string_view(line_).substr(position_, width);
   }
 
+  // A tab shows as several blanks but takes one column, so every field
+  // after it is read from other columns than the user sees.
+  // `field` is the descriptor of the field, null for columns passed over.
+  void refuse_tab(size_t width, const Format::Descriptor* field) const {
+    const size_t tab = field_at(width).find('\t');
+    if (tab == std::string_view::npos) return;
+    const std::string what = field != nullptr
+                                 ? "in the " + field->name() + " field of " + columns(position_, width)
+                                 : "between the fields";
+    throw Failure(where() + ", " + columns(position_ + tab, 1) + ": a tab character " + what +
+                  "; fields are read by column and a tab, shown as several blanks, shifts them: "
+                  "use blanks");
+  }
+
   Failure bad_field(const Format::Descriptor& d, size_t width, FieldError error) const {
-    const std::string found(field_at(width));
+    const std::string_view found = field_at(width);
     std::string what;
     if (d.kind == Kind::kInteger)
       what = error == FieldError::kOutOfRange ? "an integer out of range" : "expected an integer";
     else
       what = error == FieldError::kOutOfRange ? "a real number out of range"
                                               : "expected a real number";
+    // A character beyond ASCII (a typographic minus or a non-breaking
+    // space copied from a document) takes more than one column.
+    const char* const wide = has_non_ascii(found)
+                                 ? " (a character beyond plain ASCII takes more than one column)"
+                                 : "";
     return Failure(where() + ", " + columns(position_, width) + ": " + what + " (" + d.name() +
-                   "), found \"" + found + "\"");
+                   "), found \"" + shown(found) + "\"" + wide);
   }
 
   Unit& unit_;

@@ -51,6 +51,12 @@ class Failure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Longest input line, end of line not counted.  The longest record read is
+// 120 columns; the rest leaves room for commentary.  A longer line is a
+// file that is not a deck or MO file, and reading it whole could take any
+// amount of memory.
+inline constexpr size_t kLongestLine = 1024;
+
 // One numbered unit: a sequential formatted file, read or written.
 class Unit {
  public:
@@ -67,7 +73,8 @@ class Unit {
   int line_number() const { return line_number_; }  // lines read so far
 
   // Next input line, without its end-of-line (LF or CR-LF); false at end of
-  // file, after which at_end() holds.
+  // file, after which at_end() holds.  A line longer than kLongestLine
+  // throws Failure.
   bool next_line(std::string& line);
   bool at_end() const { return at_end_; }
   // One output record; output is buffered until flush().  Both throw

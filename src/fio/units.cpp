@@ -22,15 +22,36 @@ Unit::~Unit() {
   if (out_ != nullptr) out_->flush();
 }
 
+namespace {
+
+Failure line_too_long(const std::string& name, int line_number) {
+  return Failure(name + ", line " + std::to_string(line_number) + ": a line of more than " +
+                 std::to_string(kLongestLine) +
+                 " characters, which no deck or MO file holds (a record takes at most 120 columns)");
+}
+
+}  // namespace
+
 bool Unit::next_line(std::string& line) {
   if (at_end_ || in_ == nullptr) return false;
-  if (!std::getline(*in_, line)) {
-    if (in_->bad()) throw Failure(name_ + ": read error after line " + std::to_string(line_number_));
+  // Room for the longest line, its CR and one character more, which tells
+  // a line that is too long; the terminating null is getline's.
+  char buffer[kLongestLine + 3];
+  in_->getline(buffer, sizeof buffer);
+  const auto extracted = static_cast<size_t>(in_->gcount());
+  if (in_->bad()) throw Failure(name_ + ": read error after line " + std::to_string(line_number_));
+  if (extracted == 0 && in_->eof()) {
     at_end_ = true;
     return false;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
   ++line_number_;
+  if (in_->fail() && !in_->eof()) throw line_too_long(name_, line_number_);
+  // Without an end of line (the last line of the file) nothing but the
+  // line's characters was extracted; with one, the end of line as well.
+  const size_t length = in_->eof() ? extracted : extracted - 1;
+  line.assign(buffer, length);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kLongestLine) throw line_too_long(name_, line_number_);
   return true;
 }
 

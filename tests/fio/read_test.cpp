@@ -575,7 +575,9 @@ const BadField kUnreadableFields[] = {
     {"(F10.5)", "1d", "line 7, columns 1-10: expected a real number (F10.5), found \"1d\""},
     {"(3I5,1X,A4)", "    1    x", "line 7, columns 6-10: expected an integer (I5), found \"    x\""},
     {"(I1,I3)", "x", "line 7, column 1: expected an integer (I1), found \"x\""},
-    {"(I5)", "  1\t2", "line 7, columns 1-5: expected an integer (I5), found \"  1\t2\""},
+    {"(I5)", "  1\t2",
+     "line 7, column 4: a tab character in the I5 field of columns 1-5; fields are read by column "
+     "and a tab, shown as several blanks, shifts them: use blanks"},
     {"(I5)", "1.0", "line 7, columns 1-5: expected an integer (I5), found \"1.0\""},
     {"(I5)", "   -", "line 7, columns 1-5: expected an integer (I5), found \"   -\""},
     {"(I11)", "99999999999",
