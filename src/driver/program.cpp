@@ -7,6 +7,7 @@
 
 #include "geometry/basis.h"
 #include "input/aread.h"
+#include "input/deck_error.h"
 #include "integrals/combinatorics.h"
 #include "interaction/calcsh.h"
 #include "report/echo.h"
@@ -66,7 +67,8 @@ int fail(fio::UnitTable& units, const std::string& diagnostic) {
 
 void read_unit_line(Inout& io, fio::UnitTable& units) {
   static const fio::Format kUnitLine{"(3I4)"};
-  fio::read(units, kDeckUnit, kUnitLine, {&io.LIN, &io.LOUT, &io.LFIN});
+  read_record(units.for_reading(kDeckUnit), kUnitLine, {&io.LIN, &io.LOUT, &io.LFIN},
+              "the unit line (LIN, LOUT, LFIN)");
   io.LIN = corrected_unit(io.LIN, kDefaultInputUnit);
   io.LOUT = corrected_unit(io.LOUT, kDefaultOutputUnit);
   io.LFIN = corrected_unit(io.LFIN, kDefaultOutputUnit);
@@ -83,7 +85,9 @@ void run_jobs(JobState& js, fio::UnitTable& units) {
   static const fio::Format kContinuation{"(3I4)"};
 
   int continuation = 0;
+  int job = 0;
   do {
+    ++job;
     aread(js, units);
     begin(js, units);
     awrite(js, units);
@@ -91,7 +95,8 @@ void run_jobs(JobState& js, fio::UnitTable& units) {
     fio::write(units, kReportUnit, kBeginning, {});
     calcsh(js, units);
     fio::write(units, kReportUnit, kEndOfJob, {cpu_seconds()});
-    fio::read(units, kDeckUnit, kContinuation, {&continuation});
+    read_record(units.for_reading(kDeckUnit), kContinuation, {&continuation},
+                "the continuation line after job " + std::to_string(job));
   } while (continuation > kContinueAbove);
 }
 

@@ -1,5 +1,7 @@
 #include "geometry/basis_list.h"
 
+#include <algorithm>
+
 #include "fio/record_io.h"
 
 namespace qorn {
@@ -40,6 +42,16 @@ void check_zeta_set(const Orbl& o, int i, int j, int g, const std::string& deck_
 }
 
 }  // namespace
+
+long long basis_list_length(const JobState& js) {
+  const Orbl& o = js.orbl;
+  long long length = 0;
+  for (int i = 1; i <= js.atom.NATOM; ++i) {
+    const int g = js.atom.NSP(i);
+    for (int j = 1; j <= o.NAOB(g); ++j) length += std::max(2LL * o.LQN(j, g) + 1, 0LL);
+  }
+  return length;
+}
 
 int build_basis_list(JobState& js, const std::string& deck_name) {
   const Orbl& o = js.orbl;

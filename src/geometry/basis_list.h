@@ -18,4 +18,9 @@ namespace qorn {
 // longer than the basis capacity ends the run (fio::Failure).
 int build_basis_list(JobState& js, const std::string& deck_name);
 
+// The number of entries build_basis_list lays out for atoms 1..NATOM, every
+// group number within 1..NGROUP; counted without limit (a shell of l takes
+// 2l + 1 entries, none for a negative l).
+long long basis_list_length(const JobState& js);
+
 }  // namespace qorn

@@ -13,12 +13,13 @@ constexpr int kOldDefaultAtomCount = 50;  // also means "count the records"
 
 }  // namespace
 
-void read_atom_records(JobState& js, fio::Unit& deck) {
+int read_atom_records(JobState& js, fio::Unit& deck) {
   static const fio::Format kAtomCount{"(I4)"};
   static const fio::Format kAtomRecord{"(I4,1X,3F10.0)"};
 
   Atom& at = js.atom;
-  fio::read(deck, kAtomCount, {&at.NATOM});
+  read_record(deck, kAtomCount, {&at.NATOM}, "the atom count");
+  const int count_line = deck.line_number();
   if (at.NATOM <= 0) at.NATOM = kDefaultAtomCount;
   // The list may run to NATOM + 1 records, the terminating one included,
   // and every record is stored.
@@ -32,7 +33,8 @@ void read_atom_records(JobState& js, fio::Unit& deck) {
   js.par.NGROUP = 0;
   at.NATRD = 0;
   for (int i = 1; i <= at.NATOM + 1; ++i) {
-    fio::read(deck, kAtomRecord, {&at.NSP(i), &at.XF(i), &at.YF(i), &at.ZF(i)});
+    read_record(deck, kAtomRecord, {&at.NSP(i), &at.XF(i), &at.YF(i), &at.ZF(i)},
+                "atom record " + std::to_string(i));
     if (at.NSP(i) > kMaxGroups) {
       deck_error(deck, "atom record " + std::to_string(i) + " has group number NSP=" +
                            std::to_string(at.NSP(i)) + "; at most " +
@@ -43,6 +45,30 @@ void read_atom_records(JobState& js, fio::Unit& deck) {
     ++at.NATRD;
   }
   if (at.NATOM == kOldDefaultAtomCount || at.NATOM == kDefaultAtomCount) at.NATOM = at.NATRD;
+  return count_line;
+}
+
+void check_atom_groups(const JobState& js, const fio::Unit& deck, int count_line) {
+  const Atom& at = js.atom;
+  // Atoms without a record would be the terminating record and whatever an
+  // earlier job left.
+  if (at.NATOM > at.NATRD) {
+    deck_error(deck, count_line,
+               "the atom count NATOM=" + std::to_string(at.NATOM) + " asks for " +
+                   std::to_string(at.NATOM) + " atoms, but the atom list ends after " +
+                   std::to_string(at.NATRD) +
+                   " records (a blank count, 50 or 60 takes the records as they come)");
+  }
+  // A negative group counts as an atom, but there is no group to take its
+  // orbitals from.  Atom record i is the i-th line after the count.
+  for (int i = 1; i <= at.NATOM; ++i) {
+    if (at.NSP(i) < 0) {
+      deck_error(deck, count_line + i,
+                 "atom record " + std::to_string(i) + " has group number NSP=" +
+                     std::to_string(at.NSP(i)) +
+                     "; groups are numbered from 1, and 0 or a blank field ends the atoms");
+    }
+  }
 }
 
 }  // namespace qorn

@@ -17,13 +17,14 @@ constexpr float kListEnd = 10.0f;
 
 void read_constants(Par& par, fio::Unit& deck) {
   static const fio::Format kConstants{"(F10.0,10X,I5)"};
-  fio::read(deck, kConstants, {&par.CONSK, &par.IRES});
+  read_record(deck, kConstants, {&par.CONSK, &par.IRES}, "the constants record (CONSK, IRES)");
 }
 
 void read_cell_constants(Trans& trans, fio::Unit& deck) {
   static const fio::Format kCellConstants{"(7F10.0)"};
   float a = 0.0f, b = 0.0f, c = 0.0f, alpha = 0.0f, beta = 0.0f, gamma = 0.0f;
-  fio::read(deck, kCellConstants, {&a, &b, &c, &alpha, &beta, &gamma});
+  read_record(deck, kCellConstants, {&a, &b, &c, &alpha, &beta, &gamma},
+              "the cell-constant record");
   set_transfer_matrix(trans, a, b, c, alpha, beta, gamma);
 }
 
@@ -31,10 +32,11 @@ void read_symmetry_units(JobState& js, fio::Unit& deck) {
   static const fio::Format kUnitRecord{"(12F5.0)"};
   Trans& t = js.trans;
   for (int u = 1; u <= kMaxUnits; ++u) {
-    fio::read(deck, kUnitRecord,
-              {&t.UNIT(1, u), &t.UNIT(2, u), &t.UNIT(3, u), &t.UNIT(4, u), &t.UNIT(5, u),
-               &t.UNIT(6, u), &t.UNIT(7, u), &t.UNIT(8, u), &t.UNIT(9, u), &t.UNIT(10, u),
-               &t.UNIT(11, u), &t.UNIT(12, u)});
+    read_record(deck, kUnitRecord,
+                {&t.UNIT(1, u), &t.UNIT(2, u), &t.UNIT(3, u), &t.UNIT(4, u), &t.UNIT(5, u),
+                 &t.UNIT(6, u), &t.UNIT(7, u), &t.UNIT(8, u), &t.UNIT(9, u), &t.UNIT(10, u),
+                 &t.UNIT(11, u), &t.UNIT(12, u)},
+                "symmetry-unit record " + std::to_string(u));
     if (t.UNIT(1, u) >= kListEnd) {
       t.NUNIT = u - 1;
       // Unit 1 is the molecules as read: without it no atom has coordinates.
@@ -58,7 +60,8 @@ void read_symmetry_units(JobState& js, fio::Unit& deck) {
 void read_cells(Lu& lu, fio::Unit& deck) {
   static const fio::Format kCellRecord{"(12F5.0)"};
   for (int c = 1; c <= kMaxCells; ++c) {
-    fio::read(deck, kCellRecord, {&lu.TC(1, c), &lu.TC(2, c), &lu.TC(3, c)});
+    read_record(deck, kCellRecord, {&lu.TC(1, c), &lu.TC(2, c), &lu.TC(3, c)},
+                "cell record " + std::to_string(c));
     if (lu.TC(1, c) >= kListEnd) {
       lu.NTC = c - 1;
       return;

@@ -1,5 +1,7 @@
 #include "input/deck_error.h"
 
+#include <filesystem>
+
 namespace qorn {
 
 void deck_error(const fio::Unit& file, int line, const std::string& what) {
@@ -8,6 +10,32 @@ void deck_error(const fio::Unit& file, int line, const std::string& what) {
 
 void deck_error(const fio::Unit& file, const std::string& what) {
   deck_error(file, file.line_number(), what);
+}
+
+fio::Unit& existing_input(fio::UnitTable& units, int number, const fio::Unit& deck, int line,
+                          const std::string& missing) {
+  if (!units.is_attached(number)) {
+    const std::string file = "fort." + std::to_string(number);
+    if (!std::filesystem::exists(file)) {
+      deck_error(deck, line, missing + file + " does not exist");
+    }
+  }
+  return units.for_reading(number);
+}
+
+fio::ReadStatus read_record(fio::Unit& file, const fio::Format& format,
+                            std::span<const fio::InItem> items, const std::string& record,
+                            bool eof_reported) {
+  try {
+    return fio::read(file, format, items, eof_reported);
+  } catch (const fio::Failure& failure) {
+    // Only a read that found no line leaves the file at its end.
+    if (file.at_end()) {
+      throw fio::Failure(std::string(failure.what()) + "; the file ends where " + record +
+                         " should be");
+    }
+    throw fio::Failure(std::string(failure.what()) + "; the line is read as " + record);
+  }
 }
 
 }  // namespace qorn

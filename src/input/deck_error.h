@@ -2,6 +2,8 @@
 // or one that would make a later step read outside the data of this job.
 #pragma once
 
+#include <initializer_list>
+#include <span>
 #include <string>
 
 #include "fio/record_io.h"
@@ -13,5 +15,25 @@ namespace qorn {
 
 // The same at the record just read from `file`.
 [[noreturn]] void deck_error(const fio::Unit& file, const std::string& what);
+
+// Unit `number` for reading.  A unit not attached yet reads the file named
+// after its number, which must exist: otherwise the deck error at `line` of
+// `deck` is `missing` followed by "fort.N does not exist".
+fio::Unit& existing_input(fio::UnitTable& units, int number, const fio::Unit& deck, int line,
+                          const std::string& missing);
+
+// Reads one record of a deck or MO file.  A read that fails says which
+// record the line was read as ("atom record 3"), or which record the end of
+// the file came in place of: with fixed columns the usual cause is a line
+// counted into the wrong list further up.
+fio::ReadStatus read_record(fio::Unit& file, const fio::Format& format,
+                            std::span<const fio::InItem> items, const std::string& record,
+                            bool eof_reported = false);
+inline fio::ReadStatus read_record(fio::Unit& file, const fio::Format& format,
+                                   std::initializer_list<fio::InItem> items,
+                                   const std::string& record, bool eof_reported = false) {
+  return read_record(file, format, std::span<const fio::InItem>(items.begin(), items.size()),
+                     record, eof_reported);
+}
 
 }  // namespace qorn

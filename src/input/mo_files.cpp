@@ -1,7 +1,6 @@
 #include "input/mo_files.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,17 @@ std::string unit_conflict(const Inout& io, int unit) {
   return {};
 }
 
+// "1st", "2nd", "3rd", "4th", ... "14th".
+std::string ordinal(int n) {
+  const int last = n % 10;
+  const bool teen = n % 100 >= 11 && n % 100 <= 13;
+  const char* suffix = teen || last == 0 || last > 3 ? "th"
+                       : last == 1                    ? "st"
+                       : last == 2                    ? "nd"
+                                                      : "rd";
+  return std::to_string(n) + suffix;
+}
+
 // The unit of MO set s, attached to its file; the file must exist.
 fio::Unit& mo_unit(const JobState& js, int s, fio::Unit& deck, int record_line,
                    fio::UnitTable& units) {
@@ -33,14 +43,7 @@ fio::Unit& mo_unit(const JobState& js, int s, fio::Unit& deck, int record_line,
   if (const std::string conflict = unit_conflict(js.inout, unit); !conflict.empty()) {
     deck_error(deck, record_line, set + ", which is " + conflict + "; an MO file needs a unit of its own");
   }
-  if (!units.is_attached(unit)) {
-    // A unit never opened reads the file named after its number.
-    const std::string file = "fort." + std::to_string(unit);
-    if (!std::filesystem::exists(file)) {
-      deck_error(deck, record_line, set + ", whose MO file " + file + " does not exist");
-    }
-  }
-  return units.for_reading(unit);
+  return existing_input(units, unit, deck, record_line, set + ", whose MO file ");
 }
 
 }  // namespace
@@ -54,8 +57,9 @@ void read_mo_set(Orbl& orbl, fio::Unit& file, int s, int first, int last) {
   int j = 1;
   for (; j <= kMaxMos; ++j) {
     int flag = 0;
-    const fio::ReadStatus status =
-        fio::read(file, kHeader, {&orbl.MONUM(j, s), &orbl.EMO(j, s), &flag}, true);
+    const std::string mo = "the " + ordinal(j) + " MO of MO set " + std::to_string(s);
+    const fio::ReadStatus status = read_record(
+        file, kHeader, {&orbl.MONUM(j, s), &orbl.EMO(j, s), &flag}, "the header of " + mo, true);
     if (status == fio::ReadStatus::kEndOfFile) break;
     // The flag counts even on the header line that ends the set.
     if (flag != 0) {
@@ -66,7 +70,8 @@ void read_mo_set(Orbl& orbl, fio::Unit& file, int s, int first, int last) {
     std::vector<fio::InItem> coefficients;
     coefficients.reserve(static_cast<size_t>(std::max(last - first + 1, 0)));
     for (int k = first; k <= last; ++k) coefficients.emplace_back(&orbl.COEF(k, j));
-    fio::read(file, kCoefficients, coefficients);
+    read_record(file, kCoefficients, coefficients,
+                "a coefficient record of MO " + std::to_string(orbl.MONUM(j, s)) + ", " + mo);
   }
   orbl.NMO(s) = j - 1;
 }
@@ -76,9 +81,10 @@ void read_mo_sets(JobState& js, fio::Unit& deck, fio::UnitTable& units) {
   static const fio::Format kSizeRecord{"(10I5)"};
 
   Symorb& so = js.symorb;
-  fio::read(deck, kMoSetRecord,
-            {&so.MMM, &so.NCELL, &so.MOUNIT(1), &so.MOUNIT(2), &so.MOUNIT(3), &so.MOUNIT(4),
-             &so.MOUNIT(5), &so.MOUNIT(6)});
+  read_record(deck, kMoSetRecord,
+              {&so.MMM, &so.NCELL, &so.MOUNIT(1), &so.MOUNIT(2), &so.MOUNIT(3), &so.MOUNIT(4),
+               &so.MOUNIT(5), &so.MOUNIT(6)},
+              "the MO-set record");
   const int record_line = deck.line_number();
   const int declared_sets = so.NCELL;
 
@@ -88,7 +94,7 @@ void read_mo_sets(JobState& js, fio::Unit& deck, fio::UnitTable& units) {
   int s = 1;
   for (; s <= sets_named && so.MOUNIT(s) > kLastReservedUnit; ++s) {
     fio::Unit& file = mo_unit(js, s, deck, record_line, units);
-    fio::read(file, kSizeRecord, {&so.NBMO(s)});
+    read_record(file, kSizeRecord, {&so.NBMO(s)}, "the size record of MO set " + std::to_string(s));
     const int first = next_column;
     const int last = first + so.NBMO(s) - 1;
     if (so.NBMO(s) < 0) {

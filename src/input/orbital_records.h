@@ -13,7 +13,14 @@ namespace qorn {
 // record, numbered across the job in reading order (IZSET, NZD, ZETA,
 // CZETA).  A blank NAOB means "as many as there are" (20); a NAOB of 20 is
 // then replaced by the lines read.  Warnings go to unit 6 of `units`.
+// A group with atoms whose declared NAOB exceeds the lines read is refused
+// at the line that ended them.
 void read_group_records(JobState& js, fio::Unit& deck, fio::UnitTable& units);
+
+// The basis list of one asymmetric unit must fit the basis capacity; the
+// error stands at the record just read.  The atoms' groups must have been
+// checked (check_atom_groups).
+void check_basis_length(const JobState& js, const fio::Unit& deck);
 
 // Stores the terms of multiple-zeta set k, up to the term at which the
 // running product of exponent x coefficient falls below 1e-5, and returns

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "geometry/basis_list.h"
 #include "input/deck_error.h"
 
 namespace qorn {
@@ -11,7 +12,19 @@ namespace {
 // "1..n", or "none" when the job read none.
 std::string read_range(int n) { return n >= 1 ? "1.." + std::to_string(n) : "none"; }
 
-void check_request(const JobState& js, int s, fio::Unit& deck) {
+// Last coefficient column of MO set s: the sets lie side by side in
+// reading order.
+int last_column(const Symorb& so, int s) {
+  int last = 0;
+  for (int t = 1; t <= s; ++t) last += so.NBMO(t);
+  return last;
+}
+
+// A request names MO sets and a cell that the job read, and sets whose
+// coefficient columns lie within the job's basis list of `functions`
+// entries: columns beyond it belong to no basis function of this job (the
+// count check of the basis set-up only warns).
+void check_request(const JobState& js, int s, long long functions, fio::Unit& deck) {
   const Lu& lu = js.lu;
   const int sets = js.symorb.NCELL;
   const std::string request = "S-matrix request " + std::to_string(s);
@@ -27,6 +40,18 @@ void check_request(const JobState& js, int s, fio::Unit& deck) {
     deck_error(deck, request + " names cell ICELL=" + std::to_string(lu.ICELL(s)) +
                          "; the cells read are " + read_range(lu.NTC));
   }
+  const auto check_columns = [&](const char* field, int set) {
+    const int last = last_column(js.symorb, set);
+    if (last > functions) {
+      deck_error(deck, request + " names MO set " + field + "=" + std::to_string(set) +
+                           ", whose coefficients take columns " +
+                           std::to_string(last - js.symorb.NBMO(set) + 1) + ".." +
+                           std::to_string(last) + ", but the atoms and their groups' orbital "
+                           "lines make only " + std::to_string(functions) + " basis functions");
+    }
+  };
+  check_columns("LLA", lu.LLA(s));
+  check_columns("LLB", lu.LLB(s));
 }
 
 }  // namespace
@@ -35,13 +60,15 @@ void read_requests(JobState& js, fio::Unit& deck) {
   static const fio::Format kRequest{"(3I5,1X,A4)"};
   Lu& lu = js.lu;
   lu.NSMAT = kMaxRequests;
+  const long long functions = basis_list_length(js);
   for (int s = 1; s <= kMaxRequests; ++s) {
-    fio::read(deck, kRequest, {&lu.ICELL(s), &lu.LLA(s), &lu.LLB(s), &js.addk.SNAME(s)});
+    read_record(deck, kRequest, {&lu.ICELL(s), &lu.LLA(s), &lu.LLB(s), &js.addk.SNAME(s)},
+                "S-matrix request " + std::to_string(s));
     if (lu.ICELL(s) <= 0) {
       lu.NSMAT = s - 1;
       break;
     }
-    check_request(js, s, deck);
+    check_request(js, s, functions, deck);
   }
   // The requests as read: the basis set-up later turns LLA and LLB into
   // coefficient columns.

@@ -56,6 +56,7 @@ TEST(Aread, WarningsGoToUnitSixAndRecordsComeFromUnitLin) {
   SmallJob job;
   job.groups =
       "C      0\n"
+      "   2   0       1.625    -21.40\n"
       "   2   1       0.000    -11.40\n"
       "   3     1.6250    0.6000    3.2000    0.5000\n"
       "\n"
