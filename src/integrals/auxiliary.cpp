@@ -75,7 +75,10 @@ float bessel_ratio_continued_fraction(float beta, int m) {
 
 // e^(-beta eta) = sum_j (2j+1) (-1)^j i_j(beta) P_j(eta), integrated term by
 // term: B_k = (-1)^k 2 sum_{j = k mod 2, step 2}^{k} (2j+1) i_j k! / ((k-j)!! (k+j+1)!!).
-void fbmake_bessel_series(float beta, int n, std::span<float> b) {
+// factorial(k) gives k!, double_factorials(k, j) the product (k-j)!! (k+j+1)!!.
+template <class Factorial, class DoubleFactorials>
+void fbmake_bessel_series(float beta, int n, std::span<float> b, Factorial&& factorial,
+                          DoubleFactorials&& double_factorials) {
   const int m = n - 1;
   Scratch ratio{};  // ratio[j] = i_j / i_(j-1), j = 1 .. m
   Scratch bessel{}; // bessel[j] = i_j(beta)
@@ -95,11 +98,24 @@ void fbmake_bessel_series(float beta, int n, std::span<float> b) {
   for (int k = 0; k < n; ++k) {
     float sum = 0.0f;
     for (int j = k % 2; j <= k; j += 2) {
-      sum = ((at(bessel, j) * static_cast<float>(2 * j + 1)) * fact(k)) /
-                (ffact(k - j) * ffact(k + j + 1)) +
+      sum = ((at(bessel, j) * static_cast<float>(2 * j + 1)) * factorial(k)) /
+                double_factorials(k, j) +
             sum;
     }
     at(b, k) = (k % 2 == 0) ? sum + sum : -(sum + sum);
+  }
+}
+
+template <class Factorial, class DoubleFactorials>
+void fbmake_by(float beta, int n, std::span<float> b, int method, Factorial&& factorial,
+               DoubleFactorials&& double_factorials) {
+  assert(n >= 2 && n <= kMaxAuxiliaryOrders && static_cast<std::size_t>(n) <= b.size());
+  if (method == kClosedForm) {
+    fbmake_closed_form(beta, n, b);
+  } else if (std::fabs(beta) < 1e-5f) {
+    fbmake_at_zero(n, b);
+  } else {
+    fbmake_bessel_series(beta, n, b, factorial, double_factorials);
   }
 }
 
@@ -127,14 +143,28 @@ void famake(fio::Unit* messages, float alpha, int np, int na, std::span<float> a
 }
 
 void fbmake(float beta, int n, std::span<float> b, int method) {
-  assert(n >= 2 && n <= kMaxAuxiliaryOrders && static_cast<std::size_t>(n) <= b.size());
-  if (method == kClosedForm) {
-    fbmake_closed_form(beta, n, b);
-  } else if (std::fabs(beta) < 1e-5f) {
-    fbmake_at_zero(n, b);
-  } else {
-    fbmake_bessel_series(beta, n, b);
+  fbmake_by(
+      beta, n, b, method, [](int k) { return fact(k); },
+      [](int k, int j) { return ffact(k - j) * ffact(k + j + 1); });
+}
+
+BesselSeriesFactors::BesselSeriesFactors() {
+  for (int k = 0; k < kSeriesOrders; ++k) {
+    factorial[static_cast<std::size_t>(k)] = fact(k);
+    for (int j = 0; j <= k; ++j)
+      double_factorials[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)] =
+          ffact(k - j) * ffact(k + j + 1);
   }
+}
+
+void fbmake(float beta, int n, std::span<float> b, int method, const BesselSeriesFactors& factors) {
+  assert(n <= kSeriesOrders);
+  fbmake_by(
+      beta, n, b, method,
+      [&](int k) { return factors.factorial[static_cast<std::size_t>(k)]; },
+      [&](int k, int j) {
+        return factors.double_factorials[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)];
+      });
 }
 
 }  // namespace qorn

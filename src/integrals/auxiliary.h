@@ -7,6 +7,7 @@
 // Vectors hold order k at index k.
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "fio/record_io.h"
@@ -30,5 +31,20 @@ inline constexpr int kBesselSeries = 1;    // any other value: spherical-Bessel 
 // the closed exponential form (loses digits for small |beta|, unusable at 0);
 // any other value sums modified spherical Bessel functions i_j(beta).
 void fbmake(float beta, int n, std::span<float> b, int method);
+
+// The constant factors of the spherical-Bessel series of fbmake, k! and
+// (k-j)!! (k+j+1)!! for 0 <= j <= k < kSeriesOrders, for a caller that sums
+// the series many times.  kSeriesOrders = 13 is the largest number of
+// orders the overlap engine asks for (NT = nA + nB + 1 with n <= 6).
+inline constexpr int kSeriesOrders = 13;
+struct BesselSeriesFactors {
+  BesselSeriesFactors();  // from fact and ffact
+  std::array<float, kSeriesOrders> factorial{};
+  std::array<std::array<float, kSeriesOrders>, kSeriesOrders> double_factorials{};  // [k][j]
+};
+
+// fbmake with the factors of its series taken from the table: the same
+// values in the same operations, so the same results.  n <= kSeriesOrders.
+void fbmake(float beta, int n, std::span<float> b, int method, const BesselSeriesFactors& factors);
 
 }  // namespace qorn

@@ -13,6 +13,9 @@
 // in slot k, NT = nA + nB + 1.
 #pragma once
 
+#include <span>
+
+#include "integrals/local_overlap_tables.h"
 #include "state/job_state.h"
 
 namespace qorn {
@@ -33,5 +36,13 @@ void amaker(Kkik& kkik, int nA, int nB, int lA, int lB, int m, int slot);
 // |m| <= min(lA, lB), zeta > 0.  A negative m gives the value for |m|.
 float overs(Kkik& kkik, int nA, int lA, int mA, float zetaA, int nB, int lB, int mB,
             float zetaB, float R, int slot);
+
+// The local overlaps of one pair of orbitals for every common m at once:
+// w[m] for m = 0 .. mmax (sigma, pi, delta), each the very value overs
+// returns for that m, from one evaluation of the auxiliary integrals, which
+// do not depend on m, and the prebuilt product tables.  l <= 2, l < n <= 6,
+// mmax <= min(lA, lB), zeta > 0.
+void local_overlaps(const LocalOverlapTables& tables, int nA, int lA, float zetaA, int nB, int lB,
+                    float zetaB, float R, int mmax, std::span<float> w);
 
 }  // namespace qorn

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <sstream>
 #include <vector>
@@ -119,6 +121,30 @@ TEST(Fbmake, AgreesWithTaylorSeriesWhereEachMethodServes) {
           const double scale = std::max(std::fabs(expected), 1e-3 * testing::aux_b(x, 0));
           EXPECT_NEAR(b[static_cast<size_t>(k)], expected, 2e-5 * scale)
               << "N " << n << " beta " << x << " method " << method << " order " << k;
+        }
+      }
+    }
+  }
+}
+
+// The series with its factors from the table is the same arithmetic: the
+// same bits for every order the engine asks for, both methods, both signs
+// of beta and the limit at 0.
+TEST(Fbmake, TabulatedSeriesFactorsGiveTheSameBits) {
+  const BesselSeriesFactors factors;
+  for (int n = 2; n <= kSeriesOrders; ++n) {
+    for (float beta : {0.0f, 3e-6f, 0.001f, 0.3f, 1.0f, 2.5f, 6.5f, 11.9f, 12.0f, 15.0f}) {
+      for (float x : {beta, -beta}) {
+        for (int method : {kBesselSeries, kClosedForm}) {
+          if (method == kClosedForm && x == 0.0f) continue;  // not defined there
+          Orders computed{}, tabulated{};
+          fbmake(x, n, computed, method);
+          fbmake(x, n, tabulated, method, factors);
+          for (int k = 0; k < n; ++k) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(tabulated[static_cast<size_t>(k)]),
+                      std::bit_cast<std::uint32_t>(computed[static_cast<size_t>(k)]))
+                << "N " << n << " beta " << x << " method " << method << " order " << k;
+          }
         }
       }
     }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+#include "integrals/local_overlap_tables.h"
 
 #include "engine_fixture.h"
 #include "reference_integrals.h"
@@ -128,6 +132,34 @@ TEST(CacheSlots, BuildReuseAndInvalidate) {
   overs(t, 3, 2, 0, 1.7f, 3, 2, 0, 1.4f, 2.2f, 1);  // NT = 7
   EXPECT_EQ(t.KSTART(2), 49);
   EXPECT_EQ(overs(t, 3, 2, 2, 1.7f, 3, 2, 2, 1.4f, 2.2f, 2), d_delta);
+}
+
+// All components of a pair from one evaluation of the auxiliary integrals
+// and the tables built once: overs' values to the bit, for every pair of
+// shells, every common m, both methods of the B integrals (beta = 7 and 8
+// take the closed form for the smaller shells) and the one-centre limit.
+TEST(LocalOverlaps, SameBitsAsOversForEveryShellPair) {
+  const LocalOverlapTables tables(engine_tables());
+  struct Geometry {
+    float zA, zB, R;
+  };
+  const Geometry geometries[] = {{1.3f, 0.9f, 2.4f}, {1.8f, 1.8f, 4.0f}, {0.8f, 2.2f, 1.2f},
+                                 {2.5f, 1.1f, 10.0f}, {2.2f, 0.6f, 10.0f}, {1.7f, 1.4f, 0.0f}};
+  for (int lA = 0; lA <= 2; ++lA)
+    for (int nA = lA + 1; nA <= 6; ++nA)
+      for (int lB = 0; lB <= 2; ++lB)
+        for (int nB = lB + 1; nB <= 6; ++nB)
+          for (const auto& g : geometries) {
+            const int mmax = std::min(lA, lB);
+            float w[3] = {};
+            local_overlaps(tables, nA, lA, g.zA, nB, lB, g.zB, g.R, mmax, w);
+            for (int m = 0; m <= mmax; ++m) {
+              const float s = overs(engine_tables(), nA, lA, m, g.zA, nB, lB, m, g.zB, g.R, 1);
+              EXPECT_EQ(std::bit_cast<std::uint32_t>(w[m]), std::bit_cast<std::uint32_t>(s))
+                  << nA << "," << lA << " (" << g.zA << ") with " << nB << "," << lB << " ("
+                  << g.zB << "), m " << m << ", R " << g.R;
+            }
+          }
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <sstream>
 #include <string>
 
 #include "engine_fixture.h"
+#include "integrals/local_overlap.h"
+#include "integrals/local_overlap_tables.h"
 
 namespace qorn {
 namespace {
@@ -259,6 +263,71 @@ TEST(RotationCoefficients, MatricesAreOrthogonal) {
                                             << d.L << ", " << d.M << ", " << d.N << ")";
           EXPECT_NEAR(columns, expected, 1e-5) << size << " columns " << i << "," << j;
         }
+      }
+    }
+  }
+}
+
+std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
+
+TEST(RotationCoefficients, MatricesOfADirectionHoldEveryCoefficient) {
+  for (const Direction d : kDirections) {
+    const PRotation p = p_rotation(d.L, d.M, d.N);
+    const DRotation dd = d_rotation(d.L, d.M, d.N);
+    for (int i = 1; i <= 5; ++i) {
+      for (int k = 1; k <= 5; ++k) {
+        if (i <= 3 && k <= 3) {
+          EXPECT_EQ(bits(p(i, k)), bits(di(i, k, d.L, d.M, d.N))) << i << k;
+        }
+        EXPECT_EQ(bits(dd(i, k)), bits(dii(i, k, d.L, d.M, d.N))) << i << k;
+      }
+    }
+  }
+}
+
+// A caller that keeps the local overlaps of a pair of shells and the
+// rotation coefficients of a direction gets dover's value to the bit, in
+// either order of the orbitals, at coincident centres too, and the same
+// rejections with the same messages.
+TEST(Dover, KeptLocalOverlapsAndRotationsGiveTheSameBits) {
+  const LocalOverlapTables tables(engine_tables());
+  const SlaterOrbital orbitals[] = {
+      {1, 0, 0, 1.2f},     {2, 0, 0, 1.6f},      {2, 1, kPz, 1.5f},   {2, 1, kPx, 1.1f},
+      {3, 1, kPy, 1.8f},   {3, 2, kDz2, 1.7f},   {3, 2, kDxz, 1.4f},  {4, 2, kDxy, 2.1f},
+      {3, 2, kDyz, 1.4f},  {3, 2, kDx2y2, 1.9f}, {4, 3, 0, 1.2f},     {2, 1, kPz, -1.0f},
+      {1, 1, kPz, 1.0f},   {1, 0, 0, 1.2f},      {2, 1, kPx, 1.3f},   {3, 2, kDz2, 1.2f},
+  };
+  const std::pair<Direction, float> lines[] = {
+      {kSkew, 2.5f}, {kAgainstZ, 4.0f}, {{0.001f, 0.0f, -0.9999995f}, 3.0f}, {kAlongZ, 0.0f}};
+  for (const auto& [d, R] : lines) {
+    const bool coincident = R < kCoincidentCentres;
+    const PRotation p = p_rotation(d.L, d.M, d.N);
+    const DRotation dd = d_rotation(d.L, d.M, d.N);
+    for (const SlaterOrbital& a : orbitals) {
+      for (const SlaterOrbital& b : orbitals) {
+        auto kept = [&](const SlaterOrbital& P, const SlaterOrbital& Q, int m) {
+          float w[3] = {};
+          local_overlaps(tables, P.n, P.l, P.zeta, Q.n, Q.l, Q.zeta, coincident ? 0.0f : R, m, w);
+          return w[m];
+        };
+        std::ostringstream direct_messages, kept_messages;
+        fio::Unit direct_unit("direct", direct_messages), kept_unit("kept", kept_messages);
+        const std::optional<float> direct =
+            dover(engine_tables(), &direct_unit, a, b, d.L, d.M, d.N, R);
+        const std::optional<float> from_kept = oriented_overlap(
+            &kept_unit, a, b, coincident, kept, [&](int I, int K) { return p(I, K); },
+            [&](int I, int K) { return dd(I, K); });
+        direct_unit.flush();
+        kept_unit.flush();
+        const std::string what = std::to_string(a.n) + "," + std::to_string(a.l) + "," +
+                                 std::to_string(a.m) + " with " + std::to_string(b.n) + "," +
+                                 std::to_string(b.l) + "," + std::to_string(b.m) + " at R " +
+                                 std::to_string(R);
+        ASSERT_EQ(from_kept.has_value(), direct.has_value()) << what;
+        if (direct) {
+          EXPECT_EQ(bits(*from_kept), bits(*direct)) << what;
+        }
+        EXPECT_EQ(kept_messages.str(), direct_messages.str()) << what;
       }
     }
   }
