@@ -9,6 +9,14 @@
 
 namespace qorn {
 
-void calcsh(JobState& js, fio::UnitTable& units);
+// How the pass evaluates the overlaps of the basis pairs.  Both give the
+// same report to the bit.
+enum class PairEvaluation {
+  kDirect,      // every pair from scratch through dover, as the formulas stand
+  kShellPairs,  // local overlaps once per pair of shells (shell_pairs.h)
+};
+
+void calcsh(JobState& js, fio::UnitTable& units,
+            PairEvaluation evaluation = PairEvaluation::kShellPairs);
 
 }  // namespace qorn

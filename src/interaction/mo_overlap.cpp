@@ -11,7 +11,6 @@ namespace {
 
 constexpr float kAngstromToBohr = 1.8897269f;
 constexpr float kCoincident = 1.0e-5f;   // angstrom: the two centres are one
-constexpr float kCutoff = 10.0f;          // bohr: farther pairs do not overlap
 
 }  // namespace
 
@@ -32,24 +31,25 @@ TermList term_list(const JobState& js, int k) {
   return list;
 }
 
-float basis_pair_overlap(JobState& js, fio::Unit* messages, const AtomPositions& at, int a,
-                         const TermList& terms_a, int b) {
-  const int atom_a = js.symorb.IATBF(a);
-  const int atom_b = js.symorb.IATBF(b);
+PairGeometry pair_geometry(const AtomPositions& at, int atom_a, int atom_b) {
   const float DX = at.XC(atom_b) - at.XR(atom_a);
   const float DY = at.YC(atom_b) - at.YR(atom_a);
   const float DZ = at.ZC(atom_b) - at.ZR(atom_a);
-  float R = std::sqrt((DX * DX + DY * DY) + DZ * DZ);
-  float CX = 0.0f;
-  float CY = 0.0f;
-  float CZ = 1.0f;
-  if (!(R < kCoincident)) {
-    CX = DX / R;
-    CY = DY / R;
-    CZ = DZ / R;
-    R = kAngstromToBohr * R;
-  }
-  if (R > kCutoff) return 0.0f;
+  const float R = std::sqrt((DX * DX + DY * DY) + DZ * DZ);
+  PairGeometry g{0.0f, 0.0f, 1.0f, R};
+  if (R < kCoincident) return g;
+  g.R = kAngstromToBohr * R;
+  if (!g.in_range()) return g;  // no direction: nothing beyond the cut-off uses it
+  g.L = DX / R;
+  g.M = DY / R;
+  g.N = DZ / R;
+  return g;
+}
+
+float basis_pair_overlap(JobState& js, fio::Unit* messages, const AtomPositions& at, int a,
+                         const TermList& terms_a, int b) {
+  const PairGeometry line = pair_geometry(at, js.symorb.IATBF(a), js.symorb.IATBF(b));
+  if (!line.in_range()) return 0.0f;
 
   const TermList terms_b = term_list(js, b);
   SlaterOrbital fa{js.symorb.NBF(a), js.symorb.LBF(a), js.symorb.MBF(a), 0.0f};
@@ -59,7 +59,7 @@ float basis_pair_overlap(JobState& js, fio::Unit* messages, const AtomPositions&
     fa.zeta = terms_a.term[p].zeta;
     for (int q = 0; q < terms_b.count; ++q) {
       fb.zeta = terms_b.term[q].zeta;
-      const std::optional<float> S = dover(js.kkik, messages, fa, fb, CX, CY, CZ, R);
+      const std::optional<float> S = dover(js.kkik, messages, fa, fb, line.L, line.M, line.N, line.R);
       if (!S) continue;
       s = *S * (terms_a.term[p].weight * terms_b.term[q].weight) + s;
     }

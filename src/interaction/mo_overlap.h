@@ -4,6 +4,7 @@
 
 #include "fio/record_io.h"
 #include "geometry/cell.h"
+#include "integrals/orientation.h"
 #include "state/job_state.h"
 
 namespace qorn {
@@ -35,6 +36,24 @@ struct AtomPositions {
   const Coordinates& YC;
   const Coordinates& ZC;
 };
+
+// Basis pairs farther apart than this (bohr) do not overlap.
+inline constexpr float kOverlapCutoff = 10.0f;
+
+// The line from an atom of molecule A to an atom of molecule B as the
+// overlap engine takes it: direction cosines (L, M, N) and distance R in
+// bohr; for centres closer than 1e-5 angstrom the direction (0, 0, 1) and
+// the distance unconverted, which the engine treats as coincident.  Beyond
+// the cut-off the direction is left at (0, 0, 1).
+struct PairGeometry {
+  float L, M, N;
+  float R;
+  // The engine's same-centre rule applies.
+  bool coincident() const { return R < kCoincidentCentres; }
+  // Not beyond the cut-off.
+  bool in_range() const { return !(R > kOverlapCutoff); }
+};
+PairGeometry pair_geometry(const AtomPositions& at, int atom_a, int atom_b);
 
 // Overlap of basis functions a (on molecule A) and b (on molecule B),
 // summed over their exponent terms; 0 beyond 10 bohr.  A term whose pair
