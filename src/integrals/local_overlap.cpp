@@ -75,20 +75,26 @@ float overs(Kkik& kkik, int nA, int lA, int mA, float zetaA, int nB, int lB, int
 }
 
 void local_overlaps(const LocalOverlapTables& tables, int nA, int lA, float zetaA, int nB, int lB,
-                    float zetaB, float R, int mmax, std::span<float> w) {
+                    float zetaB, float R, int mmax, float exponent_factor, std::span<float> w) {
   assert(mmax >= 0 && static_cast<std::size_t>(mmax) < w.size());
   const int nt = nA + nB + 1;
   Auxiliary a{}, b{};
   auxiliary_integrals(nt, zetaA, zetaB, R, a, b, &tables.series());
-  const float f2 = normalisation_exponents(nA, zetaA, nB, zetaB);
   for (int m = 0; m <= mmax; ++m) {
     const LocalOverlapTables::Table t = tables.table(nA, nB, lA, lB, m);
     // The same additions as the full table walk of overs: its zero
     // coefficients are the ones the stored list leaves out.
     float sum = 0.0f;
-    for (const ProductTerm& g : t.terms) sum = g.coefficient * (a[g.xi_power] * b[g.eta_power]) + sum;
-    w[static_cast<std::size_t>(m)] = sum * ((t.sign_and_scale * f2) * t.angular);
+    for (const ProductTerm& g : t.terms)
+      sum = g.coefficient * (a[g.xi_power] * b[g.eta_power]) + sum;
+    w[static_cast<std::size_t>(m)] = sum * ((t.sign_and_scale * exponent_factor) * t.angular);
   }
+}
+
+void local_overlaps(const LocalOverlapTables& tables, int nA, int lA, float zetaA, int nB, int lB,
+                    float zetaB, float R, int mmax, std::span<float> w) {
+  local_overlaps(tables, nA, lA, zetaA, nB, lB, zetaB, R, mmax,
+                 normalisation_exponents(nA, zetaA, nB, zetaB), w);
 }
 
 }  // namespace qorn

@@ -45,4 +45,11 @@ float overs(Kkik& kkik, int nA, int lA, int mA, float zetaA, int nB, int lB, int
 void local_overlaps(const LocalOverlapTables& tables, int nA, int lA, float zetaA, int nB, int lB,
                     float zetaB, float R, int mmax, std::span<float> w);
 
+// The same with the normalisation factor of the exponents given:
+// exponent_factor = normalisation_exponents(nA, zetaA, nB, zetaB), which
+// does not depend on R and which a caller meeting the same exponents many
+// times may keep.
+void local_overlaps(const LocalOverlapTables& tables, int nA, int lA, float zetaA, int nB, int lB,
+                    float zetaB, float R, int mmax, float exponent_factor, std::span<float> w);
+
 }  // namespace qorn

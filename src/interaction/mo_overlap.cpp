@@ -59,7 +59,8 @@ float basis_pair_overlap(JobState& js, fio::Unit* messages, const AtomPositions&
     fa.zeta = terms_a.term[p].zeta;
     for (int q = 0; q < terms_b.count; ++q) {
       fb.zeta = terms_b.term[q].zeta;
-      const std::optional<float> S = dover(js.kkik, messages, fa, fb, line.L, line.M, line.N, line.R);
+      const std::optional<float> S =
+          dover(js.kkik, messages, fa, fb, line.L, line.M, line.N, line.R);
       if (!S) continue;
       s = *S * (terms_a.term[p].weight * terms_b.term[q].weight) + s;
     }

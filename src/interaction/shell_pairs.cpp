@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "integrals/local_overlap.h"
+#include "integrals/overlap_normalisation.h"
 
 namespace qorn {
 
@@ -21,13 +23,16 @@ bool same_bits(float x, float y) {
 bool same_terms(const TermList& x, const TermList& y) {
   if (x.count != y.count) return false;
   for (int p = 0; p < x.count; ++p) {
-    if (!same_bits(x.term[p].zeta, y.term[p].zeta) || !same_bits(x.term[p].weight, y.term[p].weight))
-      return false;
+    if (!same_bits(x.term[p].zeta, y.term[p].zeta)) return false;
+    if (!same_bits(x.term[p].weight, y.term[p].weight)) return false;
   }
   return true;
 }
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+// A line beyond the cut-off.
+constexpr PairGeometry kOutOfRange{0.0f, 0.0f, 1.0f, std::numeric_limits<float>::infinity()};
 
 // One column of SMAT (the MO slots IA of molecule A, padded) after the
 // addition of one basis pair: (COEF(b, IB) * COEF(a, IA)) * s + SMAT(IA, IB).
@@ -42,8 +47,25 @@ std::array<float, N> with_contribution(std::array<float, N> column,
 
 ShellPairOverlaps::ShellPairOverlaps(const Kkik& kkik) : tables_(kkik) {}
 
+int ShellPairOverlaps::kind_of(int n, float zeta) {
+  for (std::size_t k = 0; k < kinds_.size(); ++k)
+    if (kinds_[k].n == n && same_bits(kinds_[k].zeta, zeta)) return static_cast<int>(k);
+  kinds_.push_back({n, zeta});
+  return static_cast<int>(kinds_.size()) - 1;
+}
+
+float ShellPairOverlaps::exponent_factor(int kind_p, int kind_q) {
+  float& factor = exponent_factors_[at(kind_p) * kinds_.size() + at(kind_q)];
+  if (std::isnan(factor)) {
+    const ExponentKind& p = kinds_[at(kind_p)];
+    const ExponentKind& q = kinds_[at(kind_q)];
+    factor = normalisation_exponents(p.n, p.zeta, q.n, q.zeta);
+  }
+  return factor;
+}
+
 void ShellPairOverlaps::lay_out(const JobState& js, int first, int last, std::vector<Shell>& shells,
-                                std::vector<AtomShells>& atoms) const {
+                                std::vector<AtomShells>& atoms) {
   shells.clear();
   atoms.clear();
   for (int k = first; k <= last; ++k) {
@@ -66,7 +88,9 @@ void ShellPairOverlaps::lay_out(const JobState& js, int first, int last, std::ve
     ++group.shell_count;
     group.has_p = group.has_p || l == 1;
     group.has_d = group.has_d || l == 2;
-    shells.push_back({k, 1, atom, static_cast<int>(atoms.size()) - 1, n, l, terms});
+    Shell& shell =
+        shells.emplace_back(Shell{k, 1, atom, static_cast<int>(atoms.size()) - 1, n, l, terms});
+    for (int p = 0; p < terms.count; ++p) shell.kind[p] = kind_of(n, terms.term[p].zeta);
   }
 }
 
@@ -77,8 +101,43 @@ void ShellPairOverlaps::load_coefficients(const JobState& js, int first, int las
     for (int j = 1; j <= count; ++j) rows[at((k - first) * kLanes + j - 1)] = js.orbl.COEF(k, j);
 }
 
+// The box around the atoms of B in the current cell; a coordinate that is
+// not finite opens the box to the whole axis.
+void ShellPairOverlaps::enclose_molecule_b(const AtomPositions& at) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const Coordinates* b[3] = {&at.XC, &at.YC, &at.ZC};
+  for (int x = 0; x < 3; ++x) {
+    low_b_[x] = kInfinity;
+    high_b_[x] = -kInfinity;
+    for (const AtomShells& atom : atoms_b_) {
+      const float c = (*b[x])(atom.atom);
+      low_b_[x] = std::isfinite(c) ? std::min(low_b_[x], c) : -kInfinity;
+      high_b_[x] = std::isfinite(c) ? std::max(high_b_[x], c) : kInfinity;
+    }
+  }
+}
+
+// An atom of A farther from the box around the atoms of B than the cut-off,
+// with a margin of one per cent, far above the rounding of the distances
+// here and in pair_geometry: no pair of it with B is within the cut-off.
+// Not-a-number is never beyond.
+bool ShellPairOverlaps::beyond_molecule_b(const AtomPositions& at, int atom_a) const {
+  constexpr float kBeyond = 1.01f * kOverlapCutoff / 1.8897269f;  // angstrom
+  const float a[3] = {at.XR(atom_a), at.YR(atom_a), at.ZR(atom_a)};
+  float gap2 = 0.0f;
+  for (int x = 0; x < 3; ++x) {
+    const float gap = std::max({0.0f, low_b_[x] - a[x], a[x] - high_b_[x]});
+    gap2 = gap2 + gap * gap;
+  }
+  return gap2 > kBeyond * kBeyond;
+}
+
 void ShellPairOverlaps::measure_atom_pairs(const AtomPositions& positions,
                                            const AtomShells& atom_a) {
+  if (beyond_molecule_b(positions, atom_a.atom)) {
+    for (AtomPair& pair : lines_) pair.line = kOutOfRange;
+    return;
+  }
   for (std::size_t j = 0; j < atoms_b_.size(); ++j) {
     const AtomShells& atom_b = atoms_b_[j];
     AtomPair& pair = lines_[j];
@@ -106,6 +165,7 @@ void ShellPairOverlaps::evaluate_local_values(const Shell& sa) {
     values.all_evaluated = !line.coincident();
     for (int p = 0; p < sa.terms.count; ++p) {
       for (int q = 0; q < sb.terms.count; ++q) {
+        values.weight[p][q] = sa.terms.term[p].weight * sb.terms.term[q].weight;
         // Only what the engine will ask for: nothing for a pair it
         // rejects, and at coincident centres only the one-centre overlap
         // of two different exponents.
@@ -117,14 +177,18 @@ void ShellPairOverlaps::evaluate_local_values(const Shell& sa) {
         }
         float* w = values.w[p][q];
         if (line.coincident()) {
-          if (a.n == b.n && a.l == b.l && !(a.zeta == b.zeta))
-            local_overlaps(tables_, a.n, a.l, a.zeta, b.n, b.l, b.zeta, 0.0f, 0, {w, 3});
+          if (a.n == b.n && a.l == b.l && !(a.zeta == b.zeta)) {
+            local_overlaps(tables_, a.n, a.l, a.zeta, b.n, b.l, b.zeta, 0.0f, 0,
+                           exponent_factor(sa.kind[p], sb.kind[q]), {w, 3});
+          }
           continue;
         }
         const bool exchanged = a.l < b.l;
         const SlaterOrbital& P = exchanged ? b : a;
         const SlaterOrbital& Q = exchanged ? a : b;
-        local_overlaps(tables_, P.n, P.l, P.zeta, Q.n, Q.l, Q.zeta, line.R, Q.l, {w, 3});
+        const float factor = exchanged ? exponent_factor(sb.kind[q], sa.kind[p])
+                                       : exponent_factor(sa.kind[p], sb.kind[q]);
+        local_overlaps(tables_, P.n, P.l, P.zeta, Q.n, Q.l, Q.zeta, line.R, Q.l, factor, {w, 3});
       }
     }
   }
@@ -145,8 +209,7 @@ float ShellPairOverlaps::pair_overlap(fio::Unit* messages, const Shell& sa, Slat
     for (int p = 0; p < sa.terms.count; ++p) {
       for (int q = 0; q < sb.terms.count; ++q) {
         const float* w = values.w[p][q];
-        const float S = combine_local_overlaps(c, w[0], w[1], w[2]);
-        s = S * (sa.terms.term[p].weight * sb.terms.term[q].weight) + s;
+        s = combine_local_overlaps(c, w[0], w[1], w[2]) * values.weight[p][q] + s;
       }
     }
     return s;
@@ -160,7 +223,7 @@ float ShellPairOverlaps::pair_overlap(fio::Unit* messages, const Shell& sa, Slat
           [&](const SlaterOrbital&, const SlaterOrbital&, int m) { return values.w[p][q][m]; },
           dp, dd);
       if (!S) continue;
-      s = *S * (sa.terms.term[p].weight * sb.terms.term[q].weight) + s;
+      s = *S * values.weight[p][q] + s;
     }
   }
   return s;
@@ -211,8 +274,11 @@ void ShellPairOverlaps::accumulate_request(const JobState& js, fio::Unit* messag
   nb_ = js.orbl.NMO(js.addk.LLB0(i));
   first_a_ = js.lu.LLA(i);
   first_b_ = js.lu.LLB(i);
+  kinds_.clear();
   lay_out(js, first_a_, js.lu.LAEND(i), shells_a_, atoms_a_);
   lay_out(js, first_b_, js.lu.LBEND(i), shells_b_, atoms_b_);
+  exponent_factors_.assign(kinds_.size() * kinds_.size(),
+                           std::numeric_limits<float>::quiet_NaN());
   load_coefficients(js, first_a_, js.lu.LAEND(i), na_, coef_a_);
   load_coefficients(js, first_b_, js.lu.LBEND(i), nb_, coef_b_);
 
@@ -234,6 +300,7 @@ void ShellPairOverlaps::accumulate_request(const JobState& js, fio::Unit* messag
   sum_.fill(0.0f);
   lines_.resize(atoms_b_.size());
   local_.resize(shells_b_.size());
+  enclose_molecule_b(positions);
   for (const AtomShells& atom_a : atoms_a_) {
     measure_atom_pairs(positions, atom_a);
     for (int k = atom_a.first_shell; k < atom_a.first_shell + atom_a.shell_count; ++k) {

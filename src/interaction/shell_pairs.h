@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "fio/record_io.h"
-#include "integrals/orientation.h"
 #include "integrals/local_overlap_tables.h"
+#include "integrals/orientation.h"
 #include "interaction/mo_overlap.h"
 #include "state/job_state.h"
 
@@ -25,7 +25,8 @@ namespace qorn {
 
 class ShellPairOverlaps {
  public:
-  // Builds the product tables from the expansion runs of makedn.
+  // Builds the tables of the local overlaps from the expansion runs of
+  // makedn.
   explicit ShellPairOverlaps(const Kkik& kkik);
 
   // Adds s(a, b) of every basis pair of request i into the NA x NB block of
@@ -45,6 +46,7 @@ class ShellPairOverlaps {
     int n = 0;
     int l = 0;
     TermList terms;
+    int kind[kMaxZetaTerms] = {};  // index of (n, exponent) of each term in the kinds
   };
   // Consecutive shells on one atom.
   struct AtomShells {
@@ -60,7 +62,13 @@ class ShellPairOverlaps {
   // larger l first), or the one-centre overlap at coincident centres.
   struct LocalValues {
     float w[kMaxZetaTerms][kMaxZetaTerms][3];
+    float weight[kMaxZetaTerms][kMaxZetaTerms];  // weight of a term times weight of b term
     bool all_evaluated;  // centres apart, and the engine takes every pair of terms
+  };
+  // A principal quantum number and an exponent met in the request.
+  struct ExponentKind {
+    int n;
+    float zeta;
   };
   // The line between one atom of A and one atom of B, with the rotation
   // coefficients the shells on them need.
@@ -71,7 +79,11 @@ class ShellPairOverlaps {
   };
 
   void lay_out(const JobState& js, int first, int last, std::vector<Shell>& shells,
-               std::vector<AtomShells>& atoms) const;
+               std::vector<AtomShells>& atoms);
+  int kind_of(int n, float zeta);
+  float exponent_factor(int kind_p, int kind_q);
+  void enclose_molecule_b(const AtomPositions& at);
+  bool beyond_molecule_b(const AtomPositions& at, int atom_a) const;
   void load_coefficients(const JobState& js, int first, int last, int count,
                          std::vector<float>& rows) const;
   void measure_atom_pairs(const AtomPositions& at, const AtomShells& atom_a);
@@ -90,6 +102,9 @@ class ShellPairOverlaps {
   std::vector<AtomPair> lines_;           // per atom group of B, for the current atom of A
   std::vector<LocalValues> local_;        // per shell of B, for the current shell of A
   std::vector<int> visited_;              // the shells of B whose pairs with it add anything
+  std::vector<ExponentKind> kinds_;
+  std::vector<float> exponent_factors_;   // normalisation_exponents of kinds (P, Q), NaN: not yet
+  float low_b_[3] = {}, high_b_[3] = {};  // box around the atoms of B (angstrom)
   std::vector<float> coef_a_, coef_b_;    // COEF rows of the two ranges, kLanes per function
   // The non-zero s(a, b) of the current a, b ascending.
   struct Contribution {
@@ -102,7 +117,8 @@ class ShellPairOverlaps {
   bool zero_adds_nothing_ = true;
   static constexpr int kLanes = 16;       // MO slots padded for the vector unit
   using Lanes = std::array<float, kLanes>;
-  alignas(64) std::array<float, kLanes * kMaxMos> sum_{};  // SMAT(IA, IB) at sum_[(IB-1)*kLanes + IA-1]
+  // SMAT(IA, IB) at sum_[(IB-1)*kLanes + IA-1].
+  alignas(64) std::array<float, kLanes * kMaxMos> sum_{};
 };
 
 }  // namespace qorn

@@ -39,7 +39,10 @@ std::string first_difference(const std::string& direct, const std::string& shell
   for (size_t i = 0; i < std::max(d.size(), s.size()); ++i) {
     const std::string x = i < d.size() ? d[i] : "(end of report)";
     const std::string y = i < s.size() ? s[i] : "(end of report)";
-    if (x != y) return "line " + std::to_string(i + 1) + ": direct \"" + x + "\", shell pairs \"" + y + "\"";
+    if (x != y) {
+      return "line " + std::to_string(i + 1) + ": direct \"" + x + "\", shell pairs \"" + y +
+             "\"";
+    }
   }
   return direct == shell_pairs ? "" : "the same lines, ended differently";
 }

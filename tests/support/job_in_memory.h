@@ -31,8 +31,8 @@ inline void attach_in_memory(fio::UnitTable& units,
                              std::ostream& report) {
   for (const auto& [name, contents] : files) {
     const int number = name == "qorn.dat" ? 5 : std::stoi(name.substr(name.find('.') + 1));
-    units.attach(number, std::make_unique<fio::Unit>(
-                             name, std::unique_ptr<std::istream>(new std::istringstream(contents))));
+    auto text = std::make_unique<std::istringstream>(contents);
+    units.attach(number, std::make_unique<fio::Unit>(name, std::move(text)));
   }
   units.attach(6, std::make_unique<fio::Unit>("qorn.out", report));
 }

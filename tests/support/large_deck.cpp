@@ -44,8 +44,10 @@ std::vector<Site> sheet(Uniform& random, double x0, double y0, double z0) {
   std::vector<Site> sites;
   auto place = [&](int group, int count, double margin, double closest) {
     for (int placed = 0; placed < count;) {
-      const Site s{group, x0 + random.between(-0.5, 0.5), y0 + random.between(margin, 12.0 - margin),
-                   z0 + random.between(margin, 10.0 - margin)};
+      const double x = x0 + random.between(-0.5, 0.5);
+      const double y = y0 + random.between(margin, 12.0 - margin);
+      const double z = z0 + random.between(margin, 10.0 - margin);
+      const Site s{group, x, y, z};
       bool free = true;
       for (const Site& o : sites) {
         const double dx = s.x - o.x, dy = s.y - o.y, dz = s.z - o.z;
