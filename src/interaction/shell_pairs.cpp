@@ -31,6 +31,12 @@ bool same_terms(const TermList& x, const TermList& y) {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QORN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define QORN_VECTOR_CLONES
+#endif
+
 // A line beyond the cut-off.
 constexpr PairGeometry kOutOfRange{0.0f, 0.0f, 1.0f, std::numeric_limits<float>::infinity()};
 
@@ -250,12 +256,13 @@ void ShellPairOverlaps::collect_row(const JobState& js, fio::Unit* messages, con
   }
 }
 
-void ShellPairOverlaps::add_row(int a) {
-  // SMAT(IA, IB) = (COEF(b, IB) * COEF(a, IA)) * s(a, b) + SMAT(IA, IB)
-  // for b in ascending order: the additions to one element stay in the
-  // order of the direct evaluation, while the lanes IA of a column are
-  // independent and go side by side through the vector unit.  The column
-  // stays in registers over the whole row.
+// SMAT(IA, IB) = (COEF(b, IB) * COEF(a, IA)) * s(a, b) + SMAT(IA, IB) for b
+// in ascending order: the additions to one element stay in the order of the
+// direct evaluation, while the lanes IA of a column are independent and go
+// side by side through the vector unit.  The column stays in registers over
+// the whole row.  On x86-64 a second version takes eight lanes at a time
+// where the processor has them: the same float operations, so the same bits.
+QORN_VECTOR_CLONES void ShellPairOverlaps::add_row(int a) {
   Lanes coef_a;
   std::copy_n(coef_a_.begin() + (a - first_a_) * kLanes, kLanes, coef_a.begin());
   for (int IB = 0; IB < nb_; ++IB) {
