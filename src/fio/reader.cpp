@@ -33,28 +33,6 @@ std::string columns(size_t first, size_t width) {
   return "columns " + from + "-" + std::to_string(first + width);
 }
 
-// A field's text as a diagnostic shows it: control characters (binary
-// garbage, a stray NUL) as C escapes, so that the message stays one
-// readable line.
-std::string shown(std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7f) {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xf];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 bool has_non_ascii(std::string_view text) {
   for (const char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return true;
@@ -147,7 +125,7 @@ class RecordReader {
                                  ? " (a character beyond plain ASCII takes more than one column)"
                                  : "";
     return Failure(where() + ", " + columns(position_, width) + ": " + what + " (" + d.name() +
-                   "), found \"" + shown(found) + "\"" + wide);
+                   "), found \"" + shown_in_diagnostic(found) + "\"" + wide);
   }
 
   Unit& unit_;
@@ -158,6 +136,25 @@ class RecordReader {
 };
 
 }  // namespace
+
+std::string shown_in_diagnostic(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 ReadStatus read(Unit& unit, const Format& format, std::span<const InItem> items,
                 bool eof_reported) {

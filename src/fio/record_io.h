@@ -118,6 +118,11 @@ class UnitTable {
 
 enum class ReadStatus { kOk, kEndOfFile };
 
+// Text from a file as a diagnostic shows it: control characters (binary
+// garbage, a stray NUL, an escape sequence) as C escapes, quotes and
+// backslashes escaped, so that the diagnostic stays one readable line.
+std::string shown_in_diagnostic(std::string_view text);
+
 // Read one statement's items under the format, starting a new record.
 // With eof_reported, an end of file met by the statement (on its first
 // record or on one a slash moves to) returns kEndOfFile, the items read

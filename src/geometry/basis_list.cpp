@@ -13,7 +13,8 @@ namespace {
 }
 
 std::string group_name(const Orbl& o, int g) {
-  return "group " + std::to_string(g) + " ('" + std::string(o.ATNAM(g).view()) + "')";
+  return "group " + std::to_string(g) + " ('" + fio::shown_in_diagnostic(o.ATNAM(g).view()) +
+         "')";
 }
 
 void check_group_number(const JobState& js, int i, const std::string& deck_name) {

@@ -15,7 +15,8 @@ constexpr float kSmallestTermProduct = 1e-5f;
 constexpr int kReportUnit = 6;
 
 std::string group_name(const JobState& js, int g) {
-  return "group " + std::to_string(g) + " ('" + std::string(js.orbl.ATNAM(g).view()) + "')";
+  const std::string name = fio::shown_in_diagnostic(js.orbl.ATNAM(g).view());
+  return "group " + std::to_string(g) + " ('" + name + "')";
 }
 
 // Reads the multiple-zeta record of set k and warns on unit 6 when its
