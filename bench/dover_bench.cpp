@@ -1,6 +1,12 @@
-// Throughput of the crystal-frame overlap: a realistic mix of s, p and d
-// Slater orbitals (n 1..4, exponents 1..2.5 per bohr) at 1 to 10 bohr in
-// random directions, as the interaction pass meets them.
+// Throughput of the overlap engine:
+//  - BM_Dover: the crystal-frame overlap, a realistic mix of s, p and d
+//    Slater orbitals (n 1..4, exponents 1..2.5 per bohr) at 1 to 10 bohr in
+//    random directions, as the interaction pass meets them;
+//  - BM_LocalPP/overs and BM_LocalPP/shared: the local-frame kernel on p-p
+//    shell pairs (n 2..4), sigma and pi together, both exponents and the
+//    distance new each time: by two calls of overs (each building its
+//    product table and its auxiliary integrals) and by local_overlaps (one
+//    set of auxiliary integrals, tables built once).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +16,8 @@
 #include <vector>
 
 #include "integrals/combinatorics.h"
+#include "integrals/local_overlap.h"
+#include "integrals/local_overlap_tables.h"
 #include "integrals/orientation.h"
 #include "state/job_state.h"
 
@@ -55,6 +63,52 @@ void BM_Dover(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Dover);
+
+struct PShellPair {
+  int nA, nB;
+  float zetaA, zetaB, R;
+};
+
+std::vector<PShellPair> make_p_shell_pairs(int count) {
+  std::mt19937 rng(4711u);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::vector<PShellPair> pairs;
+  pairs.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const int nA = 2 + static_cast<int>(rng() % 3u);
+    const int nB = 2 + static_cast<int>(rng() % 3u);
+    const float zetaA = 1.0f + 1.5f * unit(rng);
+    const float zetaB = 1.0f + 1.5f * unit(rng);
+    pairs.push_back({nA, nB, zetaA, zetaB, 1.0f + 9.0f * unit(rng)});
+  }
+  return pairs;
+}
+
+enum class Kernel { kOvers, kShared };
+
+void BM_LocalPP(benchmark::State& state, Kernel kernel) {
+  auto tables = std::make_unique<qorn::Kkik>();
+  qorn::makedn(*tables, 3, 6);
+  const qorn::LocalOverlapTables shared(*tables);
+  const std::vector<PShellPair> pairs = make_p_shell_pairs(4096);
+  size_t next = 0;
+  for (auto _ : state) {
+    const PShellPair& p = pairs[next];
+    next = (next + 1) % pairs.size();
+    float w[3];
+    if (kernel == Kernel::kOvers) {
+      w[0] = qorn::overs(*tables, p.nA, 1, 0, p.zetaA, p.nB, 1, 0, p.zetaB, p.R, 1);
+      w[1] = qorn::overs(*tables, p.nA, 1, 1, p.zetaA, p.nB, 1, 1, p.zetaB, p.R, 1);
+    } else {
+      qorn::local_overlaps(shared, p.nA, 1, p.zetaA, p.nB, 1, p.zetaB, p.R, 1, w);
+    }
+    benchmark::DoNotOptimize(w);
+  }
+  state.counters["shell_pairs"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_LocalPP, overs, Kernel::kOvers);
+BENCHMARK_CAPTURE(BM_LocalPP, shared, Kernel::kShared);
 
 }  // namespace
 
