@@ -76,6 +76,26 @@ std::map<std::string, Files> fixture_runs() {
                                    {"fort.9", job_text(records_elsewhere)}};
 
   runs["small_job"] = {{"qorn.dat", "\n" + SmallJob().text()}, {"fort.7", kSmallMoFile}};
+
+  // Shells of every l the overlap engine evaluates, single and multiple
+  // zeta, on atoms that coincide, lie close, and lie near the 10 bohr
+  // limit; 23 basis functions per atom.
+  const GroupSpec every_shell{
+      "X", {{1, 0, 1.2f, -13.0f}, {2, 0, 1.6f, -20.0f}, {2, 1, 1.5f, -11.0f},
+            {3, 1, 0.0f, -9.0f, {{1.1f, 0.6f}, {2.3f, 0.5f}, {0.9f, 0.2f}}},
+            {3, 2, 2.1f, -12.0f}, {4, 2, 0.0f, -10.0f, {{4.0f, 0.7f}, {1.5f, 0.4f}}},
+            {6, 2, 1.3f, -8.0f}}};
+  DeckSpec shells;
+  shells.atoms = {{1, 0.0f, 0.0f, 0.0f}, {1, 0.0f, 0.0f, 0.0f}, {1, 0.1f, 0.05f, 0.02f}, {1, 0.0f, 0.0f, 0.52f}};
+  shells.groups = {every_shell};
+  shells.cell = {"10.0", "", "", "70.0", "", "110.0"};
+  shells.cells = {{0, 0, 0}, {0, 0, 0.1f}};
+  shells.requests = {{1, 1, 1, "SELF"}, {2, 1, 1, "NEAR"}};
+  std::vector<float> shell_coef(4 * 23);
+  for (size_t k = 0; k < shell_coef.size(); ++k) shell_coef[k] = 0.01f * static_cast<float>(k % 17) - 0.08f;
+  runs["every_shell"] = {{"qorn.dat", deck_text(shells)},
+                         {"fort.7", mo_file_text({static_cast<int>(shell_coef.size()),
+                                                  {{3, -12.0f, 0, shell_coef}, {4, -11.0f, 1, shell_coef}}})}};
   return runs;
 }
 
