@@ -47,7 +47,8 @@ void check_request(const JobState& js, int s, long long functions, fio::Unit& de
                            ", whose coefficients take columns " +
                            std::to_string(last - js.symorb.NBMO(set) + 1) + ".." +
                            std::to_string(last) + ", but the atoms and their groups' orbital "
-                           "lines make only " + std::to_string(functions) + " basis functions");
+                           "lines make only " + std::to_string(functions) +
+                           (functions == 1 ? " basis function" : " basis functions"));
     }
   };
   check_columns("LLA", lu.LLA(s));
