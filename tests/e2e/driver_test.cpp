@@ -102,7 +102,7 @@ TEST(Driver, EchoAndBlocksGoToLfinWhileJobLinesStayInTheReport) {
   deck.unit_line = "   5  95   9";
   const RunResult r = run_qorn({{"qorn.dat", deck_text(deck)}, {"fort.7", kMoFile}});
   ASSERT_EQ(r.exit_code, 0) << r.diagnostics;
-  const std::string fort9 = read_file(r.dir / "fort.9");
+  const std::string fort9 = r.files.at("fort.9");
   EXPECT_NE(fort9.find("INPUT AND OUTPUT FILE ( LIN= 5  LOUT=95  LFIN= 9 )"), std::string::npos) << fort9;
   EXPECT_NE(fort9.find("TH INTERACTION CELL="), std::string::npos);
   EXPECT_EQ(r.report.find("TH INTERACTION"), std::string::npos);

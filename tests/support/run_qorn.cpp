@@ -30,15 +30,20 @@ std::string read_file(const std::filesystem::path& path) {
 
 RunResult run_qorn(const std::map<std::string, std::string>& files) {
   RunResult result;
-  result.dir = make_scratch_dir();
+  const std::filesystem::path dir = make_scratch_dir();
   for (const auto& [name, contents] : files) {
-    std::ofstream(result.dir / name, std::ios::binary) << contents;
+    std::ofstream(dir / name, std::ios::binary) << contents;
   }
-  const std::string command = "cd '" + result.dir.string() + "' && '" QORN_BINARY "' </dev/null 2>stderr.txt";
+  const std::string command = "cd '" + dir.string() + "' && '" QORN_BINARY "' </dev/null 2>stderr.txt";
   const int status = std::system(command.c_str());
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (std::filesystem::exists(result.dir / "qorn.out")) result.report = read_file(result.dir / "qorn.out");
-  result.diagnostics = read_file(result.dir / "stderr.txt");
+  result.diagnostics = read_file(dir / "stderr.txt");
+  std::filesystem::remove(dir / "stderr.txt");
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    result.files[entry.path().filename().string()] = read_file(entry.path());
+  }
+  if (result.files.count("qorn.out")) result.report = result.files["qorn.out"];
+  std::filesystem::remove_all(dir);
   return result;
 }
 

@@ -12,10 +12,12 @@ struct RunResult {
   int exit_code = -1;          // the program's exit status
   std::string report;          // qorn.out ("" when the program wrote none)
   std::string diagnostics;     // what the program wrote on standard error
-  std::filesystem::path dir;   // the scratch directory, for other files (fort.N)
+  // Every file the scratch directory held after the run (fort.N, the deck).
+  std::map<std::string, std::string> files;
 };
 
 // files: name -> contents, e.g. {"qorn.dat", deck}, {"fort.7", mo_file}.
+// The scratch directory is removed once its files have been read back.
 RunResult run_qorn(const std::map<std::string, std::string>& files);
 
 std::string read_file(const std::filesystem::path& path);
