@@ -6,20 +6,16 @@
 #include "geometry/cell.h"
 #include "input/crystal_records.h"
 #include "input/reader_units.h"
+#include "input/small_job.h"
 #include "input/request_records.h"
 
 namespace qorn {
 namespace {
 
 using testing::ReaderUnits;
+using testing::repeated;
 
 const std::string kIdentity = "   1.   0.   0.   0.   1.   0.   0.   0.   1.   0.   0.   0.\n";
-
-std::string repeated(const std::string& line, int n) {
-  std::string text;
-  for (int i = 0; i < n; ++i) text += line;
-  return text;
-}
 
 TEST(Constants, FieldsByColumn) {
   // Columns 11-20 are passed over, letters included.

@@ -17,13 +17,8 @@ namespace qorn {
 namespace {
 
 using testing::ReaderUnits;
+using testing::repeated;
 using testing::SmallJob;
-
-std::string repeated(const std::string& line, int n) {
-  std::string text;
-  for (int i = 0; i < n; ++i) text += line;
-  return text;
-}
 
 std::string group_one_atoms(int n) {
   std::string text = std::to_string(n) + "\n";

@@ -14,13 +14,8 @@ namespace qorn {
 namespace {
 
 using testing::ReaderUnits;
+using testing::repeated;
 using testing::SmallJob;
-
-std::string repeated(const std::string& line, int n) {
-  std::string text;
-  for (int i = 0; i < n; ++i) text += line;
-  return text;
-}
 
 // Runs aread on the job; returns its diagnostic, "" when it read the job.
 std::string diagnostic(const SmallJob& job, const std::string& fort7, JobState& js) {

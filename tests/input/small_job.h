@@ -52,4 +52,11 @@ inline const char* kSmallMoFile =
     "         7      -11.80000  1\n"
     "  -0.50000   0.10000  -0.20000   0.30000   0.60000\n";
 
+// n copies of a deck line, for lists that run to their largest length.
+inline std::string repeated(const std::string& line, int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += line;
+  return text;
+}
+
 }  // namespace qorn::testing
