@@ -3,6 +3,7 @@
 #pragma once
 
 #include "qorn/basis.hpp"
+#include "qorn/errors.hpp"
 #include "qorn/matrix.hpp"
 #include "qorn/mo_set.hpp"
 #include "qorn/molecule.hpp"

@@ -1,0 +1,94 @@
+// Extended-Hückel (EHT) molecular orbitals of one molecule over the
+// Slater-type basis of the overlap engine.
+//
+// H_ii are the valence-state ionisation energies of the parameter table
+// (eV, negative); off-diagonal elements follow Wolfsberg and Helmholz,
+//   plain:    H_ij = K/2 (H_ii + H_jj) S_ij,
+//   weighted: H_ij = K'/2 (H_ii + H_jj) S_ij,  K' = K + D^2 + D^4 (1 - K),
+//             D = (H_ii - H_jj) / (H_ii + H_jj)
+// (J. H. Ammeter, H.-B. Bürgi, J. C. Thibeault, R. Hoffmann, J. Am. Chem.
+// Soc. 100, 3686 (1978)).  S comes from the overlap engine (single
+// precision, no cut-off); H C = S C E is solved in double precision.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "qorn/basis.hpp"
+#include "qorn/matrix.hpp"
+#include "qorn/mo_set.hpp"
+#include "qorn/molecule.hpp"
+
+namespace qorn {
+
+// The parameters of one shell of an element.
+struct EhtShellParameters {
+  int n = 1;
+  int l = 0;
+  double hii = 0;                   // eV
+  std::vector<ExponentTerm> terms;  // 1 to 3 terms; zeta in inverse bohr
+  friend bool operator==(const EhtShellParameters&, const EhtShellParameters&) = default;
+};
+
+struct EhtElement {
+  std::string symbol;  // canonical case: "C", "Cl"
+  int z = 0;
+  int valence_electrons = 0;
+  std::vector<EhtShellParameters> shells;
+  friend bool operator==(const EhtElement&, const EhtElement&) = default;
+};
+
+// Parameters by canonical element symbol.
+struct EhtParameters {
+  std::map<std::string, EhtElement> elements;
+  friend bool operator==(const EhtParameters&, const EhtParameters&) = default;
+};
+
+// The table shipped with the toolkit (data/eht_parameters.txt, compiled in).
+const EhtParameters& default_eht_parameters();
+
+// The table `base` with the elements of the parameter file `path` replacing
+// or adding to it.  A bad line throws qorn::InputError naming the file and
+// the line.
+EhtParameters read_eht_parameters(const std::string& path, EhtParameters base);
+
+struct EhtOptions {
+  int charge = 0;        // total charge of the molecule (e)
+  double k = 1.75;       // Wolfsberg-Helmholz constant
+  bool weighted = true;  // weighted (K') or plain (K) formula
+};
+
+// H_ij of two functions with diagonal elements hii, hjj (eV) and overlap s.
+double wolfsberg_helmholz(double hii, double hjj, double s, const EhtOptions& options);
+
+// The basis of a molecule from the table: for each atom in order its
+// element's shells in table order; contracted shells renormalised so that
+// each function's self-overlap is 1.  Throws qorn::InputError for an element
+// without parameters.
+Basis eht_basis(const Molecule& molecule, const EhtParameters& parameters);
+
+// H_ii of every basis function (eV), in basis order.
+std::vector<double> eht_diagonal(const Molecule& molecule, const Basis& basis,
+                                 const EhtParameters& parameters);
+
+struct EhtResult {
+  Molecule molecule;
+  Basis basis;                      // renormalised weights
+  std::vector<double> hii;          // eV, per basis function
+  Matrix<double> overlap;           // basis x basis
+  Matrix<double> hamiltonian;       // basis x basis, eV
+  std::vector<double> levels;       // eV, ascending
+  std::vector<double> occupations;  // electrons per level
+  Matrix<double> coefficients;      // levels x basis: row i is MO i, C^T S C = 1
+  int homo = -1;                    // 0-based highest occupied level, -1 for none
+  int lumo = -1;                    // 0-based lowest level with room for electrons, -1 for none
+  double electrons = 0;
+  int charge = 0;
+  MoSet mos() const;                // levels and coefficients
+};
+
+EhtResult run_eht(const Molecule& molecule, const EhtParameters& parameters,
+                  const EhtOptions& options = {});
+
+}  // namespace qorn
