@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -76,6 +77,11 @@ class Unit {
   // file, after which at_end() holds.  A line longer than kLongestLine
   // throws Failure.
   bool next_line(std::string& line);
+  // The next input line without taking it: the next call of next_line
+  // returns it (or the end of file, or the failure, met by the look).
+  // false at end of file and for a line next_line would refuse; neither
+  // line_number() nor at_end() changes.
+  bool peek_line(std::string& line);
   bool at_end() const { return at_end_; }
   // One output record; output is buffered until flush().  Both throw
   // Failure when the file can no longer be written (once per unit).
@@ -94,6 +100,17 @@ class Unit {
   bool at_end_ = false;
   bool write_failure_reported_ = false;
 
+  // What the last peek_line found, and the unit's position after it.
+  struct Lookahead {
+    bool found = false;
+    std::string line;
+    std::optional<Failure> failure;
+    int line_number = 0;
+    bool at_end = false;
+  };
+  std::optional<Lookahead> lookahead_;
+
+  bool read_line(std::string& line);
   void check_written();
 };
 

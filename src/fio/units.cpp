@@ -33,6 +33,37 @@ Failure line_too_long(const std::string& name, int line_number) {
 }  // namespace
 
 bool Unit::next_line(std::string& line) {
+  if (!lookahead_) return read_line(line);
+  Lookahead ahead = std::move(*lookahead_);
+  lookahead_.reset();
+  line_number_ = ahead.line_number;
+  at_end_ = ahead.at_end;
+  if (ahead.failure) throw *ahead.failure;
+  if (ahead.found) line = std::move(ahead.line);
+  return ahead.found;
+}
+
+bool Unit::peek_line(std::string& line) {
+  if (!lookahead_) {
+    const int line_number = line_number_;
+    const bool at_end = at_end_;
+    Lookahead ahead;
+    try {
+      ahead.found = read_line(ahead.line);
+    } catch (const Failure& failure) {
+      ahead.failure = failure;
+    }
+    ahead.line_number = line_number_;
+    ahead.at_end = at_end_;
+    line_number_ = line_number;
+    at_end_ = at_end;
+    lookahead_ = std::move(ahead);
+  }
+  if (lookahead_->found) line = lookahead_->line;
+  return lookahead_->found;
+}
+
+bool Unit::read_line(std::string& line) {
   if (at_end_ || in_ == nullptr) return false;
   // Room for the longest line, its CR and one character more, which tells
   // a line that is too long; the terminating null is getline's.

@@ -13,6 +13,28 @@ namespace {
 // element or fractional translation comes near it.
 constexpr float kListEnd = 10.0f;
 
+// A full cell list ends without its terminating record: the next line is
+// the first S-matrix request.  A line that reads as a cell record but not
+// as a request is a cell (or a terminating record) the list cannot hold.
+void refuse_cell_beyond_capacity(fio::Unit& deck) {
+  static const fio::Format kRequest{"(3I5,1X,A4)"};
+  static const fio::Format kCellRecord{"(3F5.0)"};
+  std::string line;
+  if (!deck.peek_line(line)) return;
+  int cell = 0, lla = 0, llb = 0;
+  Label name;
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  if (reads_as(line, kRequest, {&cell, &lla, &llb, &name}) ||
+      !reads_as(line, kCellRecord, {&x, &y, &z})) {
+    return;
+  }
+  deck_error(deck, deck.line_number() + 1,
+             "a cell record after the " + std::to_string(kMaxCells) +
+                 "th cell, where the first S-matrix request should be; a job holds at most " +
+                 std::to_string(kMaxCells) + " cells and their list ends at the " +
+                 std::to_string(kMaxCells) + "th without a terminating record");
+}
+
 }  // namespace
 
 void read_constants(Par& par, fio::Unit& deck) {
@@ -68,6 +90,7 @@ void read_cells(Lu& lu, fio::Unit& deck) {
     }
   }
   lu.NTC = kMaxCells;
+  refuse_cell_beyond_capacity(deck);
 }
 
 }  // namespace qorn

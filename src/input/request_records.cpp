@@ -55,10 +55,33 @@ void check_request(const JobState& js, int s, long long functions, fio::Unit& de
   check_columns("LLB", lu.LLB(s));
 }
 
+const fio::Format kRequest{"(3I5,1X,A4)"};
+
+// A full list ends without its terminating record: the next line is the
+// continuation line (or, with the job records on a unit of their own, the
+// next job's first record).  A line that names a cell and two MO sets is a
+// request the list cannot hold, which would otherwise be read as that line
+// and stop the run or garble the next job.
+void refuse_request_beyond_capacity(fio::Unit& deck) {
+  std::string line;
+  if (!deck.peek_line(line)) return;
+  int cell = 0, lla = 0, llb = 0;
+  Label name;
+  if (!reads_as(line, kRequest, {&cell, &lla, &llb, &name}) || cell <= 0 || lla <= 0 || llb <= 0) {
+    return;
+  }
+  const std::string request = "ICELL=" + std::to_string(cell) + ", LLA=" + std::to_string(lla) +
+                              ", LLB=" + std::to_string(llb) + ", '" + std::string(name.view()) + "'";
+  deck_error(deck, deck.line_number() + 1,
+             "S-matrix request " + std::to_string(kMaxRequests + 1) + " (" + request +
+                 "); a job holds at most " + std::to_string(kMaxRequests) +
+                 " S-matrix requests and its list ends at the " + std::to_string(kMaxRequests) +
+                 "th: put further requests in a job of their own");
+}
+
 }  // namespace
 
 void read_requests(JobState& js, fio::Unit& deck) {
-  static const fio::Format kRequest{"(3I5,1X,A4)"};
   Lu& lu = js.lu;
   lu.NSMAT = kMaxRequests;
   const long long functions = basis_list_length(js);
@@ -71,6 +94,7 @@ void read_requests(JobState& js, fio::Unit& deck) {
     }
     check_request(js, s, functions, deck);
   }
+  if (lu.NSMAT == kMaxRequests) refuse_request_beyond_capacity(deck);
   // The requests as read: the basis set-up later turns LLA and LLB into
   // coefficient columns.
   for (int s = 1; s <= lu.NSMAT; ++s) {

@@ -9,7 +9,9 @@ namespace qorn {
 // Reads the requests into ICELL, LLA, LLB and SNAME up to a record whose
 // cell field is 0, negative or blank (stored, not counted) or 30 requests;
 // sets NSMAT and the copies ICELL0, LLA0, LLB0.  Each request must name MO
-// sets among the NCELL sets read and a cell among the NTC cells read.
+// sets among the NCELL sets read and a cell among the NTC cells read.  After
+// 30 requests the line that follows stays unread, and must not be a 31st
+// request.
 void read_requests(JobState& js, fio::Unit& deck);
 
 }  // namespace qorn

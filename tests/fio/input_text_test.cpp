@@ -112,3 +112,64 @@ TEST(InputText, ControlCharactersInAFieldAreShownEscaped) {
 }
 
 }  // namespace
+
+// What the reads of a file see, line by line: the line or the end of file
+// or the failure, with the unit's line number and end state after each.
+// With `peeks`, every read is preceded by that many looks at the next line.
+std::vector<std::string> reads_seen(const std::string& text, int peeks) {
+  fio::Unit unit = unit_reading(text);
+  std::vector<std::string> seen;
+  for (int read = 0; read < 6; ++read) {
+    std::string looked = "none";
+    for (int p = 0; p < peeks; ++p) {
+      std::string line;
+      looked = unit.peek_line(line) ? "line \"" + line + "\"" : "none";
+    }
+    std::string line;
+    std::string what;
+    try {
+      what = unit.next_line(line) ? "line \"" + line + "\"" : "end";
+    } catch (const fio::Failure& failure) {
+      what = std::string("failure: ") + failure.what();
+    }
+    // A look shows the line the read takes, and nothing where it takes none.
+    if (peeks > 0) {
+      EXPECT_EQ(looked, what.starts_with("line") ? what : "none") << "read " << read;
+    }
+    seen.push_back(what + " at line " + std::to_string(unit.line_number()) +
+                   (unit.at_end() ? ", at end" : ""));
+    if (what.starts_with("failure")) break;
+  }
+  return seen;
+}
+
+TEST(InputText, LookingAtTheNextLineChangesNothingTheReadsSee) {
+  const std::string too_long(fio::kLongestLine + 1, 'x');
+  const std::vector<std::pair<const char*, std::string>> texts = {
+      {"plain lines", "   1\n   2\n   3\n"},
+      {"no end of line after the last line", "   1\n   2"},
+      {"CR-LF and empty lines", "   1\r\n\r\n\n   4\r\n"},
+      {"empty file", ""},
+      {"a line too long after the first", "   1\n" + too_long + "\n   3\n"},
+      {"a line too long first", too_long},
+  };
+  for (const auto& [name, text] : texts) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> plain = reads_seen(text, 0);
+    EXPECT_EQ(reads_seen(text, 1), plain);
+    EXPECT_EQ(reads_seen(text, 2), plain);
+  }
+}
+
+TEST(InputText, ALookAtTheNextLineLeavesTheLineNumberOfTheLastRead) {
+  fio::Unit unit = unit_reading("   1\n   2\n");
+  std::string line;
+  ASSERT_TRUE(unit.next_line(line));
+  ASSERT_TRUE(unit.peek_line(line));
+  EXPECT_EQ(line, "   2");
+  EXPECT_EQ(unit.line_number(), 1);
+  ASSERT_TRUE(unit.next_line(line));
+  EXPECT_FALSE(unit.peek_line(line));
+  EXPECT_EQ(unit.line_number(), 2);
+  EXPECT_FALSE(unit.at_end()) << "only a read meets the end";
+}
