@@ -24,7 +24,7 @@ struct Line {
 
 void set_group(JobState& js, int g, const std::vector<Line>& lines) {
   Orbl& o = js.orbl;
-  o.ATNAM(g) = Label::of("G" + std::to_string(g));
+  o.ATNAM(g) = Label::of(std::string("G").append(std::to_string(g)));
   o.NAOB(g) = static_cast<int>(lines.size());
   for (int j = 1; j <= o.NAOB(g); ++j) {
     const Line& line = lines[static_cast<size_t>(j - 1)];
