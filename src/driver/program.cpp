@@ -88,7 +88,7 @@ void run_jobs(JobState& js, fio::UnitTable& units) {
   int job = 0;
   do {
     ++job;
-    aread(js, units);
+    for (const std::string& warning : aread(js, units)) std::cerr << "qorn: " << warning << '\n';
     begin(js, units);
     awrite(js, units);
     fio::write(units, kReportUnit, kEndOfInitialization, {cpu_seconds()});

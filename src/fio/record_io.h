@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -77,11 +78,12 @@ class Unit {
   // file, after which at_end() holds.  A line longer than kLongestLine
   // throws Failure.
   bool next_line(std::string& line);
-  // The next input line without taking it: the next call of next_line
-  // returns it (or the end of file, or the failure, met by the look).
-  // false at end of file and for a line next_line would refuse; neither
-  // line_number() nor at_end() changes.
-  bool peek_line(std::string& line);
+  // The input line `ahead` lines on (1: the next) without taking it: the
+  // reads return it in turn (or the end of file, or the failure, met by
+  // the look).  false beyond the end of the file and for a line next_line
+  // would refuse, or one behind it; neither line_number() nor at_end()
+  // changes.
+  bool peek_line(std::string& line, int ahead = 1);
   bool at_end() const { return at_end_; }
   // One output record; output is buffered until flush().  Both throw
   // Failure when the file can no longer be written (once per unit).
@@ -100,7 +102,8 @@ class Unit {
   bool at_end_ = false;
   bool write_failure_reported_ = false;
 
-  // What the last peek_line found, and the unit's position after it.
+  // The lines peek_line has read ahead, in order, each with the unit's
+  // position after it.
   struct Lookahead {
     bool found = false;
     std::string line;
@@ -108,7 +111,7 @@ class Unit {
     int line_number = 0;
     bool at_end = false;
   };
-  std::optional<Lookahead> lookahead_;
+  std::deque<Lookahead> lookahead_;
 
   bool read_line(std::string& line);
   void check_written();

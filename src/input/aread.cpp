@@ -9,7 +9,7 @@
 
 namespace qorn {
 
-void aread(JobState& js, fio::UnitTable& units) {
+std::vector<std::string> aread(JobState& js, fio::UnitTable& units) {
   constexpr int kDeckUnit = 5;
   constexpr int kUnitLine = 1;
   fio::Unit& deck =
@@ -25,9 +25,10 @@ void aread(JobState& js, fio::UnitTable& units) {
   read_constants(js.par, deck);
   read_cell_constants(js.trans, deck);
   read_symmetry_units(js, deck);
-  read_mo_sets(js, deck, units);
+  std::vector<std::string> warnings = read_mo_sets(js, deck, units);
   read_cells(js.lu, deck);
   read_requests(js, deck);
+  return warnings;
 }
 
 }  // namespace qorn

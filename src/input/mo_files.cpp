@@ -46,6 +46,20 @@ fio::Unit& mo_unit(const JobState& js, int s, fio::Unit& deck, int record_line,
   return existing_input(units, unit, deck, record_line, set + ", whose MO file ");
 }
 
+// The MO number on the header line of the MO after a full set: two lines
+// passed over, then the number in columns 8-10; 0 when no such MO follows
+// (the end of the file, a header with MO number 0 or blank, or lines that
+// are no header).  Nothing is taken from the file: a later set that names
+// the same unit reads on from here.
+int mo_after_full_set(fio::Unit& file) {
+  static const fio::Format kHeaderLine{"(7X,I3,5X,F10.5,I3)"};
+  std::string header;
+  if (!file.peek_line(header, 3)) return 0;
+  int number = 0, flag = 0;
+  float level = 0.0f;
+  return reads_as(header, kHeaderLine, {&number, &level, &flag}) ? number : 0;
+}
+
 }  // namespace
 
 void read_mo_set(Orbl& orbl, fio::Unit& file, int s, int first, int last) {
@@ -76,11 +90,12 @@ void read_mo_set(Orbl& orbl, fio::Unit& file, int s, int first, int last) {
   orbl.NMO(s) = j - 1;
 }
 
-void read_mo_sets(JobState& js, fio::Unit& deck, fio::UnitTable& units) {
+std::vector<std::string> read_mo_sets(JobState& js, fio::Unit& deck, fio::UnitTable& units) {
   static const fio::Format kMoSetRecord{"(10I5)"};
   static const fio::Format kSizeRecord{"(10I5)"};
 
   Symorb& so = js.symorb;
+  std::vector<std::string> warnings;
   read_record(deck, kMoSetRecord,
               {&so.MMM, &so.NCELL, &so.MOUNIT(1), &so.MOUNIT(2), &so.MOUNIT(3), &so.MOUNIT(4),
                &so.MOUNIT(5), &so.MOUNIT(6)},
@@ -111,6 +126,18 @@ void read_mo_sets(JobState& js, fio::Unit& deck, fio::UnitTable& units) {
                            std::to_string(kMaxBasis) + " basis functions can be held");
     }
     read_mo_set(js.orbl, file, s, first, last);
+    // Files holding every MO of a molecule are normal: the set keeps the
+    // first 14, and the user learns which.
+    if (js.orbl.NMO(s) == kMaxMos) {
+      if (const int next = mo_after_full_set(file); next != 0) {
+        warnings.push_back(file.name() + ", line " + std::to_string(file.line_number() + 3) +
+                           ": warning: MO set " + std::to_string(s) + " holds more than " +
+                           std::to_string(kMaxMos) + " MOs; the first " + std::to_string(kMaxMos) +
+                           " are kept, up to MO " + std::to_string(js.orbl.MONUM(kMaxMos, s)) +
+                           ", and MO " + std::to_string(next) +
+                           " on this line and any after it are not read");
+      }
+    }
     next_column = last + 1;
     last_column = last;
   }
@@ -125,6 +152,7 @@ void read_mo_sets(JobState& js, fio::Unit& deck, fio::UnitTable& units) {
   // coefficient column of symmetry unit 1.
   so.MMM = last_column;
   so.NBAS = last_column;
+  return warnings;
 }
 
 }  // namespace qorn

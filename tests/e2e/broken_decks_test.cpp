@@ -8,6 +8,7 @@
 // takes whole decks through the whole program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -338,6 +339,44 @@ TEST(BrokenDecks, WhatIsNotBrokenReadsAsTheDeckItCopies) {
     EXPECT_EQ(r.exit_code, kExitSuccess);
     EXPECT_EQ(r.diagnostics, "");
     EXPECT_EQ(without_times(r.report), without_times(plain.report));
+  }
+}
+
+// An MO file of n MOs of five coefficients, the 7th flagged.
+std::string mo_file_of(int n) {
+  std::string text = "    5\n";
+  char line[96];
+  for (int j = 1; j <= n; ++j) {
+    const float c = 0.05f * static_cast<float>(j);
+    std::snprintf(line, sizeof line, " MO %d\n ----\n       %3d     %10.5f%3d\n", j, j,
+                  static_cast<double>(-20.0f + c * 10.0f), j == 7 ? 1 : 0);
+    text += line;
+    std::snprintf(line, sizeof line, "%10.5f%10.5f%10.5f%10.5f%10.5f\n", static_cast<double>(0.5f - c),
+                  static_cast<double>(c), static_cast<double>(-c), static_cast<double>(0.3f),
+                  static_cast<double>(0.4f - c));
+    text += line;
+  }
+  return text;
+}
+
+// Files holding every MO of a molecule are normal: the set keeps the first
+// 14, the report is that of the file cut to them, and a warning on
+// standard error names the file, the line of the first MO left out, the
+// set and the MOs kept.
+TEST(BrokenDecks, AnMoFileWithMoreThanFourteenMosIsReadAsItsFirstFourteen) {
+  const RunResult cut = run_qorn({{"qorn.dat", kDeck}, {"fort.7", mo_file_of(14)}});
+  ASSERT_EQ(cut.exit_code, kExitSuccess) << cut.diagnostics;
+  ASSERT_EQ(cut.diagnostics, "");
+  for (const int n : {15, 30}) {
+    SCOPED_TRACE(std::to_string(n) + " MOs");
+    const RunResult r = run_qorn({{"qorn.dat", kDeck}, {"fort.7", mo_file_of(n)}});
+    EXPECT_EQ(r.exit_code, kExitSuccess);
+    // Size record and four lines per MO: the 15th header is line 60.
+    EXPECT_EQ(r.diagnostics,
+              "qorn: fort.7, line 60: warning: MO set 1 holds more than 14 MOs; the first 14 are "
+              "kept, up to MO 14, and MO 15 on this line and any after it are not read\n");
+    EXPECT_EQ(warnings_shape_fault(r.diagnostics), "");
+    EXPECT_EQ(without_times(r.report), without_times(cut.report));
   }
 }
 

@@ -115,15 +115,20 @@ TEST(InputText, ControlCharactersInAFieldAreShownEscaped) {
 
 // What the reads of a file see, line by line: the line or the end of file
 // or the failure, with the unit's line number and end state after each.
-// With `peeks`, every read is preceded by that many looks at the next line.
-std::vector<std::string> reads_seen(const std::string& text, int peeks) {
+// Before every read, the next `depth` lines are looked at (farthest first);
+// each look must show what the read it looks ahead to takes, and nothing
+// where that read takes no line.
+std::vector<std::string> reads_seen(const std::string& text, int depth) {
+  constexpr int kReads = 6;
   fio::Unit unit = unit_reading(text);
   std::vector<std::string> seen;
-  for (int read = 0; read < 6; ++read) {
-    std::string looked = "none";
-    for (int p = 0; p < peeks; ++p) {
+  std::vector<std::vector<std::string>> looked;  // [read][ahead - 1]
+  for (int read = 0; read < kReads; ++read) {
+    looked.emplace_back(static_cast<size_t>(depth));
+    for (int ahead = depth; ahead >= 1; --ahead) {
       std::string line;
-      looked = unit.peek_line(line) ? "line \"" + line + "\"" : "none";
+      looked.back()[static_cast<size_t>(ahead - 1)] =
+          unit.peek_line(line, ahead) ? "line \"" + line + "\"" : "none";
     }
     std::string line;
     std::string what;
@@ -132,13 +137,16 @@ std::vector<std::string> reads_seen(const std::string& text, int peeks) {
     } catch (const fio::Failure& failure) {
       what = std::string("failure: ") + failure.what();
     }
-    // A look shows the line the read takes, and nothing where it takes none.
-    if (peeks > 0) {
-      EXPECT_EQ(looked, what.starts_with("line") ? what : "none") << "read " << read;
-    }
     seen.push_back(what + " at line " + std::to_string(unit.line_number()) +
                    (unit.at_end() ? ", at end" : ""));
     if (what.starts_with("failure")) break;
+  }
+  for (size_t read = 0; read < looked.size(); ++read) {
+    for (size_t k = 0; k < looked[read].size(); ++k) {
+      const std::string taken = read + k < seen.size() ? seen[read + k] : "none";
+      const std::string expected = taken.starts_with("line") ? taken.substr(0, taken.find(" at line ")) : "none";
+      EXPECT_EQ(looked[read][k], expected) << "read " << read << ", " << k + 1 << " ahead";
+    }
   }
   return seen;
 }
@@ -156,8 +164,7 @@ TEST(InputText, LookingAtTheNextLineChangesNothingTheReadsSee) {
   for (const auto& [name, text] : texts) {
     SCOPED_TRACE(name);
     const std::vector<std::string> plain = reads_seen(text, 0);
-    EXPECT_EQ(reads_seen(text, 1), plain);
-    EXPECT_EQ(reads_seen(text, 2), plain);
+    for (int depth = 1; depth <= 4; ++depth) EXPECT_EQ(reads_seen(text, depth), plain) << depth;
   }
 }
 
