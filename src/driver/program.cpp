@@ -11,22 +11,11 @@
 #include "integrals/combinatorics.h"
 #include "interaction/calcsh.h"
 #include "report/echo.h"
+#include "state/deck_conventions.h"
 
 namespace qorn {
 
 namespace {
-
-constexpr int kDeckUnit = 5;
-constexpr int kReportUnit = 6;
-constexpr int kDefaultInputUnit = 5;
-constexpr int kDefaultOutputUnit = 6;
-constexpr int kLargestUnit = 99;
-constexpr int kLastListingUnit = 90;     // LOUT above this lists nothing
-constexpr int kContinueAbove = 1000;     // a continuation value above this runs another job
-
-// Largest l and largest principal quantum number of the overlap engine.
-constexpr int kEngineMaxL = 3;
-constexpr int kEngineMaxN = 6;
 
 // Process CPU time used so far, in seconds.
 float cpu_seconds() {
@@ -38,16 +27,16 @@ int corrected_unit(int unit, int fallback) {
 }
 
 std::string unit_line_conflict(const Inout& io) {
+  const std::string inputs = "(the deck is unit " + std::to_string(kDeckUnit) +
+                             ", the job records unit LIN=" + std::to_string(io.LIN) + ")";
   if (io.LIN == kReportUnit)
-    return "LIN=6 would read the job records from the report qorn.out being written";
+    return "LIN=" + std::to_string(kReportUnit) +
+           " would read the job records from the report qorn.out being written";
   if (io.LFIN == kDeckUnit || io.LFIN == io.LIN)
-    return "LFIN=" + std::to_string(io.LFIN) +
-           " would write the report over an input file (the deck is unit 5, the job records unit LIN=" +
-           std::to_string(io.LIN) + ")";
+    return "LFIN=" + std::to_string(io.LFIN) + " would write the report over an input file " + inputs;
   if (io.LOUT <= kLastListingUnit && (io.LOUT == kDeckUnit || io.LOUT == io.LIN))
     return "LOUT=" + std::to_string(io.LOUT) +
-           " would write the coordinate listings over an input file (the deck is unit 5, the job "
-           "records unit LIN=" + std::to_string(io.LIN) + ")";
+           " would write the coordinate listings over an input file " + inputs;
   return {};
 }
 
@@ -73,8 +62,8 @@ void read_unit_line(Inout& io, fio::UnitTable& units) {
   io.LOUT = corrected_unit(io.LOUT, kDefaultOutputUnit);
   io.LFIN = corrected_unit(io.LFIN, kDefaultOutputUnit);
   if (const std::string conflict = unit_line_conflict(io); !conflict.empty()) {
-    throw fio::Failure(units.for_reading(kDeckUnit).name() + ", line 1: unit line refused: " +
-                       conflict);
+    throw fio::Failure(units.for_reading(kDeckUnit).name() + ", line " +
+                       std::to_string(kUnitLineNumber) + ": unit line refused: " + conflict);
   }
 }
 
@@ -108,7 +97,7 @@ int run_program() {
     units.open_input(kDeckUnit, "qorn.dat");
     units.open_output(kReportUnit, "qorn.out");
     fill_combin(js->combin);
-    makedn(js->kkik, kEngineMaxL, kEngineMaxN);
+    makedn(js->kkik, kExpansionMaxL, kExpansionMaxN);
     read_unit_line(js->inout, units);
     run_jobs(*js, units);
     units.flush_all();

@@ -5,18 +5,15 @@
 #include <vector>
 
 #include "input/deck_error.h"
+#include "state/deck_conventions.h"
 
 namespace qorn {
 
 namespace {
 
-constexpr int kLastReservedUnit = 5;  // an MO unit not above this ends the sets
-constexpr int kReportUnit = 6;
-constexpr int kLastListingUnit = 90;  // LOUT above this is never written
-
 // Why unit `unit` cannot hold an MO file, or "" when it can.
 std::string unit_conflict(const Inout& io, int unit) {
-  if (unit == kReportUnit) return "the report unit 6";
+  if (unit == kReportUnit) return "the report unit " + std::to_string(kReportUnit);
   if (unit == io.LFIN) return "the echo and interaction report unit LFIN=" + std::to_string(io.LFIN);
   if (io.LOUT <= kLastListingUnit && unit == io.LOUT) {
     return "the coordinate listing unit LOUT=" + std::to_string(io.LOUT);
@@ -146,7 +143,8 @@ std::vector<std::string> read_mo_sets(JobState& js, fio::Unit& deck, fio::UnitTa
     deck_error(deck, record_line,
                "the MO-set record (NCELL=" + std::to_string(declared_sets) + ", first MO unit " +
                    std::to_string(so.MOUNIT(1)) +
-                   ") names no MO set to read; a job needs at least one, on a unit above 5");
+                   ") names no MO set to read; a job needs at least one, on a unit above " +
+                   std::to_string(kLastReservedUnit));
   }
   // The first field of the record is never used: both become the last
   // coefficient column of symmetry unit 1.

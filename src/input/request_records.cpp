@@ -55,7 +55,10 @@ void check_request(const JobState& js, int s, long long functions, fio::Unit& de
   check_columns("LLB", lu.LLB(s));
 }
 
-const fio::Format kRequest{"(3I5,1X,A4)"};
+const fio::Format& request_format() {
+  static const fio::Format kRequest{"(3I5,1X,A4)"};
+  return kRequest;
+}
 
 // A full list ends without its terminating record: the next line is the
 // continuation line (or, with the job records on a unit of their own, the
@@ -67,7 +70,8 @@ void refuse_request_beyond_capacity(fio::Unit& deck) {
   if (!deck.peek_line(line)) return;
   int cell = 0, lla = 0, llb = 0;
   Label name;
-  if (!reads_as(line, kRequest, {&cell, &lla, &llb, &name}) || cell <= 0 || lla <= 0 || llb <= 0) {
+  if (!reads_as(line, request_format(), {&cell, &lla, &llb, &name}) || cell <= 0 || lla <= 0 ||
+      llb <= 0) {
     return;
   }
   const std::string request = "ICELL=" + std::to_string(cell) + ", LLA=" + std::to_string(lla) +
@@ -81,12 +85,18 @@ void refuse_request_beyond_capacity(fio::Unit& deck) {
 
 }  // namespace
 
+bool reads_as_request(const std::string& line) {
+  int cell = 0, lla = 0, llb = 0;
+  Label name;
+  return reads_as(line, request_format(), {&cell, &lla, &llb, &name});
+}
+
 void read_requests(JobState& js, fio::Unit& deck) {
   Lu& lu = js.lu;
   lu.NSMAT = kMaxRequests;
   const long long functions = basis_list_length(js);
   for (int s = 1; s <= kMaxRequests; ++s) {
-    read_record(deck, kRequest, {&lu.ICELL(s), &lu.LLA(s), &lu.LLB(s), &js.addk.SNAME(s)},
+    read_record(deck, request_format(), {&lu.ICELL(s), &lu.LLA(s), &lu.LLB(s), &js.addk.SNAME(s)},
                 "S-matrix request " + std::to_string(s));
     if (lu.ICELL(s) <= 0) {
       lu.NSMAT = s - 1;

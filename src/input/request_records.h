@@ -1,6 +1,8 @@
 // The S-matrix requests of a job.
 #pragma once
 
+#include <string>
+
 #include "fio/record_io.h"
 #include "state/job_state.h"
 
@@ -13,5 +15,8 @@ namespace qorn {
 // 30 requests the line that follows stays unread, and must not be a 31st
 // request.
 void read_requests(JobState& js, fio::Unit& deck);
+
+// Whether `line` reads as an S-matrix request (a terminating one included).
+bool reads_as_request(const std::string& line);
 
 }  // namespace qorn

@@ -47,8 +47,8 @@
 //                         owns the NBMO(s) columns after those of sets 1..s-1
 //   Basis list    NBF, LBF, MBF  n, l, m of basis function k; ZBF its exponent
 //                         (0: the terms of multiple-zeta set IZBF); IATBF its
-//                         atom slot; HBF its HII.  Function k of unit 1 is
-//                         coefficient column k
+//                         atom slot.  Function k of unit 1 is coefficient
+//                         column k
 //   Cells         TC      translation of each lattice cell; NTC cells
 //   Requests      NSMAT   number of S-matrix requests
 //                 ICELL   cell of molecule B: an index into TC, not a
@@ -80,13 +80,17 @@ inline constexpr int kMaxBasis = 960;       // basis functions x symmetry units
 inline constexpr int kMaxMoSets = 6;
 inline constexpr int kMaxMos = 14;          // MOs per set
 inline constexpr int kMaxUnits = 10;        // symmetry units
-inline constexpr int kUnitEntries = 15;     // 3x3 matrix, translation, 3 unused
+inline constexpr int kUnitEntries = 12;     // 3x3 matrix row by row, translation
 inline constexpr int kMaxCells = 10;
 inline constexpr int kMaxRequests = 30;
 inline constexpr int kBinomialEntries = 66; // rows 0..10 of Pascal's triangle
 inline constexpr int kFactorialEntries = 11;
 inline constexpr int kExpansionEntries = 3000;
 inline constexpr int kCacheSlots = 100;
+// The product-expansion tables are built once per run for every l up to
+// kExpansionMaxL and principal quantum number up to kExpansionMaxN.
+inline constexpr int kExpansionMaxL = 3;
+inline constexpr int kExpansionMaxN = 6;
 
 // A 4-character label held in one word (element names, request labels).
 struct Label {
@@ -189,7 +193,7 @@ struct Orbl {
 // Basis list (one real Slater orbital per entry) and MO-set bookkeeping.
 struct Symorb {
   Vec<int, kMaxBasis> NBF, LBF, MBF, IATBF, IZBF;
-  Vec<float, kMaxBasis> ZBF, HBF;
+  Vec<float, kMaxBasis> ZBF;
   Vec<int, kMaxMoSets> MOUNIT;
   int MMM = 0;
   int NBAS = 0;   // basis functions of one symmetry unit
@@ -226,7 +230,8 @@ struct Combin {
 
 // Product-expansion tables of the overlap engine.
 struct Kkik {
-  Cube<int, 4, 7, 7> LPOS;
+  // LPOS(l + 1, l - b + 1, q + 1): start of the run for (l, b, q) in LCOEF.
+  Cube<int, kExpansionMaxL + 1, 2 * kExpansionMaxL + 1, kExpansionMaxN + 1> LPOS;
   Vec<int, kExpansionEntries> LCOEF;
   Vec<int, kCacheSlots> KSTART;
   Vec<int, kExpansionEntries> KCOEF;

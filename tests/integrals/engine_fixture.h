@@ -6,12 +6,12 @@
 
 namespace qorn::testing {
 
-// The run's tables after makedn(3, 6); the overlap cache in them is scratch
-// that every overlap call may rebuild.
+// The run's tables, built as the driver builds them; the overlap cache in
+// them is scratch that every overlap call may rebuild.
 inline Kkik& engine_tables() {
   static Kkik* const tables = [] {
     auto* k = new Kkik{};
-    makedn(*k, 3, 6);
+    makedn(*k, kExpansionMaxL, kExpansionMaxN);
     return k;
   }();
   return *tables;
