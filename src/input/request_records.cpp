@@ -75,7 +75,8 @@ void refuse_request_beyond_capacity(fio::Unit& deck) {
     return;
   }
   const std::string request = "ICELL=" + std::to_string(cell) + ", LLA=" + std::to_string(lla) +
-                              ", LLB=" + std::to_string(llb) + ", '" + std::string(name.view()) + "'";
+                              ", LLB=" + std::to_string(llb) + ", '" +
+                              fio::shown_in_diagnostic(name.view()) + "'";
   deck_error(deck, deck.line_number() + 1,
              "S-matrix request " + std::to_string(kMaxRequests + 1) + " (" + request +
                  "); a job holds at most " + std::to_string(kMaxRequests) +
