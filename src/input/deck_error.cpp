@@ -42,7 +42,8 @@ fio::ReadStatus read_record(fio::Unit& file, const fio::Format& format,
 
 bool reads_as(const std::string& line, const fio::Format& format,
               std::initializer_list<fio::InItem> items) {
-  fio::Unit alone("", std::make_unique<std::istringstream>(line));
+  // With its end of line: an empty line is a line, not an empty file.
+  fio::Unit alone("", std::make_unique<std::istringstream>(line + "\n"));
   try {
     fio::read(alone, format, items);
   } catch (const fio::Failure&) {

@@ -4,6 +4,7 @@
 
 #include "geometry/basis_list.h"
 #include "input/deck_error.h"
+#include "state/deck_conventions.h"
 
 namespace qorn {
 
@@ -64,24 +65,40 @@ const fio::Format& request_format() {
 // continuation line (or, with the job records on a unit of their own, the
 // next job's first record).  A line that names a cell and two MO sets is a
 // request the list cannot hold, which would otherwise be read as that line
-// and stop the run or garble the next job.
-void refuse_request_beyond_capacity(fio::Unit& deck) {
+// and stop the run or garble the next job.  On the deck, a terminating
+// record there, followed by a continuation line that asks for another job,
+// would stop the run before that job.
+void refuse_record_after_full_list(const JobState& js, fio::Unit& deck) {
   std::string line;
   if (!deck.peek_line(line)) return;
   int cell = 0, lla = 0, llb = 0;
   Label name;
-  if (!reads_as(line, request_format(), {&cell, &lla, &llb, &name}) || cell <= 0 || lla <= 0 ||
-      llb <= 0) {
+  if (!reads_as(line, request_format(), {&cell, &lla, &llb, &name})) return;
+  const std::string full = "a job holds at most " + std::to_string(kMaxRequests) +
+                           " S-matrix requests and its list ends at the " +
+                           std::to_string(kMaxRequests) + "th";
+  if (cell > 0 && lla > 0 && llb > 0) {
+    const std::string request = "ICELL=" + std::to_string(cell) + ", LLA=" + std::to_string(lla) +
+                                ", LLB=" + std::to_string(llb) + ", '" +
+                                fio::shown_in_diagnostic(name.view()) + "'";
+    deck_error(deck, deck.line_number() + 1,
+               "S-matrix request " + std::to_string(kMaxRequests + 1) + " (" + request + "); " +
+                   full + ": put further requests in a job of their own");
+  }
+  if (cell > 0 || js.inout.LIN != kDeckUnit) return;
+  static const fio::Format kContinuation{"(I4)"};
+  int stop = 0, next = 0;
+  std::string after;
+  if (!reads_as(line, kContinuation, {&stop}) || stop > kContinueAbove ||
+      !deck.peek_line(after, 2) || !reads_as(after, kContinuation, {&next}) ||
+      next <= kContinueAbove) {
     return;
   }
-  const std::string request = "ICELL=" + std::to_string(cell) + ", LLA=" + std::to_string(lla) +
-                              ", LLB=" + std::to_string(llb) + ", '" +
-                              fio::shown_in_diagnostic(name.view()) + "'";
   deck_error(deck, deck.line_number() + 1,
-             "S-matrix request " + std::to_string(kMaxRequests + 1) + " (" + request +
-                 "); a job holds at most " + std::to_string(kMaxRequests) +
-                 " S-matrix requests and its list ends at the " + std::to_string(kMaxRequests) +
-                 "th: put further requests in a job of their own");
+             "a terminating record after the " + std::to_string(kMaxRequests) +
+                 "th S-matrix request, where the continuation line should be; " + full +
+                 " without one, and this line would stop the run before the job that line " +
+                 std::to_string(deck.line_number() + 2) + " asks for");
 }
 
 }  // namespace
@@ -105,7 +122,7 @@ void read_requests(JobState& js, fio::Unit& deck) {
     }
     check_request(js, s, functions, deck);
   }
-  if (lu.NSMAT == kMaxRequests) refuse_request_beyond_capacity(deck);
+  if (lu.NSMAT == kMaxRequests) refuse_record_after_full_list(js, deck);
   // The requests as read: the basis set-up later turns LLA and LLB into
   // coefficient columns.
   for (int s = 1; s <= lu.NSMAT; ++s) {

@@ -13,7 +13,8 @@ namespace qorn {
 // sets NSMAT and the copies ICELL0, LLA0, LLB0.  Each request must name MO
 // sets among the NCELL sets read and a cell among the NTC cells read.  After
 // 30 requests the line that follows stays unread, and must not be a 31st
-// request.
+// request, nor (job records on the deck) a terminating record followed by a
+// continuation line that runs another job.
 void read_requests(JobState& js, fio::Unit& deck);
 
 // Whether `line` reads as an S-matrix request (a terminating one included).

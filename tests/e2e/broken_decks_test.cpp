@@ -302,6 +302,15 @@ TEST(BrokenDecks, JobsTheProgramCannotServe) {
        "qorn.dat, line 52: S-matrix request 31 (ICELL=1, LLA=1, LLB=1, 'XX  '); a job holds at "
        "most 30 S-matrix requests and its list ends at the 30th: put further requests in a job "
        "of their own"},
+      // Read as the continuation line, the terminating record would stop
+      // the run before the job that the next line asks for.
+      {"terminating record after 30 S-matrix requests",
+       {{"qorn.dat", with_line(with_line(kDeck, 25, "1001\n"), 23, times(29, "    2    1    1 AB  \n"))},
+        {"fort.7", kMoFile}},
+       "qorn.dat, line 52: a terminating record after the 30th S-matrix request, where the "
+       "continuation line should be; a job holds at most 30 S-matrix requests and its list ends "
+       "at the 30th without one, and this line would stop the run before the job that line 53 "
+       "asks for"},
       // Ten cells end the list: the 11th would be read as the first request.
       {"11 cells", deck_with_line(21, times(8, "  0.5   0.   0.\n") + "   0.  0.5   0.\n"),
        "qorn.dat, line 29: a cell record after the 10th cell, where the first S-matrix request "
