@@ -1,5 +1,6 @@
 #include "interaction/calcsh.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -44,6 +45,7 @@ EngineSide classic_side(const JobState& js, int first, int last, const Coordinat
   EngineSide side;
   side.positions.resize(kMaxAtomSlots);
   for (int k = 1; k <= kMaxAtomSlots; ++k) side.positions[static_cast<std::size_t>(k - 1)] = {X(k), Y(k), Z(k)};
+  side.functions.reserve(static_cast<std::size_t>(std::max(last - first + 1, 0)));
   for (int k = first; k <= last; ++k) {
     side.functions.push_back({js.symorb.IATBF(k) - 1, js.symorb.NBF(k), js.symorb.LBF(k),
                               js.symorb.MBF(k), term_list(js, k), k});
@@ -55,6 +57,7 @@ EngineSide classic_side(const JobState& js, int first, int last, const Coordinat
 // function by function.
 std::vector<float> classic_coefficients(const JobState& js, int first, int last, int count) {
   std::vector<float> rows;
+  rows.reserve(static_cast<std::size_t>(std::max(last - first + 1, 0) * count));
   for (int k = first; k <= last; ++k)
     for (int j = 1; j <= count; ++j) rows.push_back(js.orbl.COEF(k, j));
   return rows;

@@ -32,10 +32,15 @@ MoAccumulation::MoAccumulation(std::span<const float> coef_a, int na, std::span<
     : na_(na), nb_(nb), blocks_((na + kLanes - 1) / kLanes) {
   const int functions_a = na > 0 ? static_cast<int>(coef_a.size()) / na : 0;
   coef_a_.assign(at(functions_a * blocks_ * kLanes), 0.0f);
+  // Function k's lanes follow each other block by block: MO i at k *
+  // blocks_ * kLanes + i.
   for (int k = 0; k < functions_a; ++k)
-    for (int i = 0; i < na; ++i)
-      coef_a_[at((k * blocks_ + i / kLanes) * kLanes + i % kLanes)] = coef_a[at(k * na + i)];
-  coef_b_.assign(coef_b.begin(), coef_b.end());
+    std::copy_n(coef_a.begin() + k * na, na, coef_a_.begin() + k * blocks_ * kLanes);
+  const int functions_b = nb > 0 ? static_cast<int>(coef_b.size()) / nb : 0;
+  coef_b_.resize(coef_b.size());
+  for (int k = 0; k < functions_b; ++k)
+    for (int j = 0; j < nb; ++j) coef_b_[at(j * functions_b + k)] = coef_b[at(k * nb + j)];
+  functions_b_ = functions_b;
   sum_.assign(at(blocks_ * nb_ * kLanes), 0.0f);
 
   bool finite = true;
@@ -60,10 +65,10 @@ QORN_VECTOR_CLONES void MoAccumulation::add_row(int a, std::span<const RowEntry>
     std::copy_n(coef_a_.begin() + (a * blocks_ + block) * kLanes, kLanes, coef_a.begin());
     for (int IB = 0; IB < nb_; ++IB) {
       float* const sums = sum_.data() + (block * nb_ + IB) * kLanes;
+      const float* const coef_b = coef_b_.data() + IB * functions_b_;
       Lanes column;
       std::copy_n(sums, kLanes, column.begin());
-      for (const RowEntry& t : row)
-        column = with_contribution(column, coef_a, coef_b_[at(t.b * nb_ + IB)], t.s);
+      for (const RowEntry& t : row) column = with_contribution(column, coef_a, coef_b[t.b], t.s);
       std::copy_n(column.begin(), kLanes, sums);
     }
   }

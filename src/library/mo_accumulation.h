@@ -32,9 +32,9 @@ class MoAccumulation {
  private:
   static constexpr int kLanes = 16;  // MO slots of A per block, padded for the vector unit
   using Lanes = std::array<float, kLanes>;
-  int na_ = 0, nb_ = 0, blocks_ = 0;
+  int na_ = 0, nb_ = 0, blocks_ = 0, functions_b_ = 0;
   std::vector<float> coef_a_;  // per function, blocks_ * kLanes lanes
-  std::vector<float> coef_b_;  // per function, nb_ values
+  std::vector<float> coef_b_;  // per MO IB, the weights of every function of B
   std::vector<float> sum_;     // S(IA, IB) at ((IA / kLanes) * nb_ + IB) * kLanes + IA % kLanes
   bool zeros_add_nothing_ = true;
 };

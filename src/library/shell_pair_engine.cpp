@@ -222,14 +222,13 @@ void ShellPairEngine::collect_row(const EngineSide& side_a, const EngineSide& si
     const Shell& sb = shells_b_[at(j)];
     const AtomPair& pair = lines_[at(sb.group)];
     for (int b = sb.first; b < sb.first + sb.count; ++b) {
-      const EngineFunction& function_b = side_b.functions[at(b)];
       float s = 0.0f;
       if (pair.line.in_range(options_.cutoff_bohr)) {
-        const SlaterOrbital fb{sb.n, sb.l, function_b.m, 0.0f};
+        const SlaterOrbital fb{sb.n, sb.l, m_b_[at(b)], 0.0f};
         s = pair_overlap(a, sa, fa, b, sb, fb, pair, local_[at(j)], rejected);
       }
       // One normalised function in one place.
-      if (options_.unit_self_overlap && function_a.id == function_b.id) s = 1.0f;
+      if (options_.unit_self_overlap && function_a.id == side_b.functions[at(b)].id) s = 1.0f;
       if (s == 0.0f && !options_.keep_zeros) continue;
       row_.push_back({b, s});
     }
@@ -243,6 +242,8 @@ void ShellPairEngine::evaluate(const EngineSide& side_a, const EngineSide& side_
   kinds_.clear();
   lay_out(side_a, shells_a_, atoms_a_);
   lay_out(side_b, shells_b_, atoms_b_);
+  m_b_.clear();
+  for (const EngineFunction& f : side_b.functions) m_b_.push_back(f.m);
   exponent_factors_.assign(kinds_.size() * kinds_.size(),
                            std::numeric_limits<float>::quiet_NaN());
   lines_.resize(atoms_b_.size());

@@ -127,6 +127,7 @@ class ShellPairEngine {
   std::vector<ExponentKind> kinds_;
   std::vector<float> exponent_factors_;   // normalisation_exponents of kinds (P, Q), NaN: not yet
   float low_b_[3] = {}, high_b_[3] = {};  // box around the atoms of B (Å)
+  std::vector<int> m_b_;                  // m of every function of B
   std::vector<RowEntry> row_;
 };
 
