@@ -9,6 +9,7 @@
 #include "input/aread.h"
 #include "input/deck_error.h"
 #include "integrals/combinatorics.h"
+#include "integrals/slater_orbital.h"
 #include "interaction/calcsh.h"
 #include "report/echo.h"
 #include "state/deck_conventions.h"
@@ -97,7 +98,7 @@ int run_program() {
     units.open_input(kDeckUnit, "qorn.dat");
     units.open_output(kReportUnit, "qorn.out");
     fill_combin(js->combin);
-    makedn(js->kkik, kExpansionMaxL, kExpansionMaxN);
+    makedn(js->kkik, kExpansionMaxL, kMaxPrincipalQuantumNumber);
     read_unit_line(js->inout, units);
     run_jobs(*js, units);
     units.flush_all();

@@ -87,10 +87,6 @@ inline constexpr int kBinomialEntries = 66; // rows 0..10 of Pascal's triangle
 inline constexpr int kFactorialEntries = 11;
 inline constexpr int kExpansionEntries = 3000;
 inline constexpr int kCacheSlots = 100;
-// The product-expansion tables are built once per run for every l up to
-// kExpansionMaxL and principal quantum number up to kExpansionMaxN.
-inline constexpr int kExpansionMaxL = 3;
-inline constexpr int kExpansionMaxN = 6;
 
 // A 4-character label held in one word (element names, request labels).
 struct Label {
@@ -165,7 +161,7 @@ struct Par {
 };
 
 // Atoms in fractional coordinates; slot (u-1)*NATOM+i is atom i of unit u.
-struct Atom {
+struct AtomBlock {
   Vec<float, kMaxAtomSlots> XF, YF, ZF;
   Vec<int, kMaxAtomSlots> NSP;  // group number of the atom
   int NATRD = 0;                // atom records read in the job
@@ -230,8 +226,9 @@ struct Combin {
 
 // Product-expansion tables of the overlap engine.
 struct Kkik {
-  // LPOS(l + 1, l - b + 1, q + 1): start of the run for (l, b, q) in LCOEF.
-  Cube<int, kExpansionMaxL + 1, 2 * kExpansionMaxL + 1, kExpansionMaxN + 1> LPOS;
+  // LPOS(l + 1, l - b + 1, q + 1): start of the run for (l, b, q) in LCOEF,
+  // for l up to 3 and q up to 6.
+  Cube<int, 4, 7, 7> LPOS;
   Vec<int, kExpansionEntries> LCOEF;
   Vec<int, kCacheSlots> KSTART;
   Vec<int, kExpansionEntries> KCOEF;
@@ -240,7 +237,7 @@ struct Kkik {
 struct JobState {
   Inout inout;
   Par par;
-  Atom atom;
+  AtomBlock atom;
   Orbl orbl;
   Symorb symorb;
   Trans trans;

@@ -61,8 +61,7 @@ TEST(Famake, AgreesWithClosedFormOverWorkingRange) {
       Orders a{};
       famake(nullptr, alpha, nt, nt, a);
       for (int k = 0; k < nt; ++k) {
-        const double x = static_cast<double>(alpha);
-        const double expected = std::pow(x, nt) * testing::aux_a(x, k);
+        const double expected = std::pow(static_cast<double>(alpha), nt) * testing::aux_a(static_cast<double>(alpha), k);
         EXPECT_NEAR(a[static_cast<size_t>(k)], expected, 2e-6 * std::fabs(expected) + 1e-30)
             << "NT " << nt << " alpha " << alpha << " order " << k;
       }
@@ -119,8 +118,7 @@ TEST(Fbmake, AgreesWithTaylorSeriesWhereEachMethodServes) {
         for (int k = 0; k < n; ++k) {
           const double expected = testing::aux_b(static_cast<double>(x), k);
           // B_k of odd k vanishes at beta = 0; measure against the size of B_0 there.
-          const double scale =
-              std::max(std::fabs(expected), 1e-3 * testing::aux_b(static_cast<double>(x), 0));
+          const double scale = std::max(std::fabs(expected), 1e-3 * testing::aux_b(static_cast<double>(x), 0));
           EXPECT_NEAR(b[static_cast<size_t>(k)], expected, 2e-5 * scale)
               << "N " << n << " beta " << x << " method " << method << " order " << k;
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "integrals/combinatorics.h"
+#include "integrals/slater_orbital.h"
 #include "state/job_state.h"
 
 namespace qorn::testing {
@@ -11,7 +12,7 @@ namespace qorn::testing {
 inline Kkik& engine_tables() {
   static Kkik* const tables = [] {
     auto* k = new Kkik{};
-    makedn(*k, kExpansionMaxL, kExpansionMaxN);
+    makedn(*k, kExpansionMaxL, kMaxPrincipalQuantumNumber);
     return k;
   }();
   return *tables;

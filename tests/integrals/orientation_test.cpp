@@ -88,8 +88,8 @@ TEST(Dover, OneCentreOverlapOfTwoExponents) {
       for (int m = -l; m <= l; ++m)
         for (const float R : {0.0f, 1e-6f, 9e-6f}) {
           const float zA = 1.9f, zB = 1.6f;
-          const double a = static_cast<double>(zA), b = static_cast<double>(zB);
-          const double ratio = 2.0 * std::sqrt(a * b) / (a + b);
+          const double ratio =
+              2.0 * std::sqrt(static_cast<double>(zA) * static_cast<double>(zB)) / (static_cast<double>(zA) + static_cast<double>(zB));
           const double expected = std::pow(ratio, 2 * n + 1);
           EXPECT_NEAR(overlap({n, l, m, zA}, {n, l, m, zB}, kSkew, R), expected, 2e-6)
               << n << l << m << " R " << R;
@@ -166,8 +166,8 @@ struct Frame {
 };
 
 Frame local_frame(Direction d) {
-  const double L = static_cast<double>(d.L), M = static_cast<double>(d.M),
-               N = static_cast<double>(d.N);
+  const auto L = static_cast<double>(d.L), M = static_cast<double>(d.M),
+             N = static_cast<double>(d.N);
   const double s = L * L + M * M;
   if (s < 1e-5) {
     const double f = N > 0 ? 1.0 : -1.0;
@@ -300,10 +300,8 @@ TEST(Dover, KeptLocalOverlapsAndRotationsGiveTheSameBits) {
   };
   const std::pair<Direction, float> lines[] = {
       {kSkew, 2.5f}, {kAgainstZ, 4.0f}, {{0.001f, 0.0f, -0.9999995f}, 3.0f}, {kAlongZ, 0.0f}};
-  for (const auto& line : lines) {
-    // Named copies: a lambda below captures them (no structured bindings).
-    const Direction d = line.first;
-    const float R = line.second;
+  for (const auto& [d, distance] : lines) {
+    const float R = distance;  // a lambda below captures it
     const bool coincident = R < kCoincidentCentres;
     const PRotation p = p_rotation(d.L, d.M, d.N);
     const DRotation dd = d_rotation(d.L, d.M, d.N);

@@ -18,6 +18,7 @@
 #include "geometry/basis.h"
 #include "input/aread.h"
 #include "integrals/combinatorics.h"
+#include "integrals/slater_orbital.h"
 #include "interaction/calcsh.h"
 #include "report/echo.h"
 #include "state/deck_conventions.h"
@@ -42,7 +43,7 @@ inline void attach_in_memory(fio::UnitTable& units,
 inline std::unique_ptr<JobState> fresh_job_state() {
   auto js = std::make_unique<JobState>();
   fill_combin(js->combin);
-  makedn(js->kkik, kExpansionMaxL, kExpansionMaxN);
+  makedn(js->kkik, kExpansionMaxL, kMaxPrincipalQuantumNumber);
   return js;
 }
 
