@@ -1,12 +1,16 @@
 #include <iostream>
+#include <cstdio>
 #include "qorn/crystal.hpp"
+#include "qorn/pair_table.hpp"
 #include "qorn/errors.hpp"
-int main(int argc, char** argv) {
+int main(int, char** argv) {
   try {
     auto c = qorn::read_cif(argv[1]);
     auto m = qorn::build_molecules(c);
-    std::cout << c.operations.size() << " ops, " << c.sites.size() << " sites, Z " << m.molecules.size() << " Z' " << m.z_prime << "\n";
-    for (auto& mol : m.molecules) std::cout << qorn::formula(mol.molecule) << " proto " << mol.prototype << " op " << m.operations[mol.operation].text << " t " << mol.translation[0] << mol.translation[1] << mol.translation[2] << " c " << mol.centroid_fractional[0] << " " << mol.centroid_fractional[1] << " " << mol.centroid_fractional[2] << "\n";
-    for (auto& w : m.warnings) std::cerr << "warning: " << w << "\n";
+    auto t = qorn::find_pairs(m);
+    for (auto& pc : t.classes) {
+      auto& p = t.pairs[pc.representative];
+      std::printf("%s %d->%d [%d %d %d] mult %d d %.3f c %.3f op %s [%d %d %d]\n", pc.label.c_str(), p.a, p.b, p.translation[0], p.translation[1], p.translation[2], pc.multiplicity, pc.distance, pc.contact, pc.operation >= 0 ? m.operations[pc.operation].text.c_str() : "-", pc.operation_translation[0], pc.operation_translation[1], pc.operation_translation[2]);
+    }
   } catch (const qorn::InputError& e) { std::cerr << e.what() << "\n"; return 1; }
 }
