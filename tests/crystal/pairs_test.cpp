@@ -90,7 +90,9 @@ TEST(Pairs, EachPairListedOnceInOneDirection) {
       EXPECT_GT(first, 0);
     }
     for (const MoleculePair& q : table.pairs) {
-      if (&p != &q) EXPECT_FALSE(p.a == q.a && p.b == q.b && p.translation == q.translation);
+      if (&p != &q) {
+        EXPECT_FALSE(p.a == q.a && p.b == q.b && p.translation == q.translation);
+      }
     }
   }
 }
