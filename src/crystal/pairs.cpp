@@ -189,15 +189,23 @@ PairTable find_pairs(const MolecularCrystal& crystal, const PairOptions& options
       if (it != index.end()) classes.join(int(p), it->second);
     }
 
-  std::map<int, std::vector<int>> members;  // by root, members in key order
-  for (const auto& [key, p] : index) members[classes.root(p)].push_back(p);
+  // Members of a class in order of their translation's size, then key:
+  // the first, shown for the class, is the pair nearest the reference cell.
+  std::vector<std::pair<Key, int>> ordered(index.begin(), index.end());
+  auto size = [](const Cell& n) { return std::abs(n[0]) + std::abs(n[1]) + std::abs(n[2]); };
+  std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& x, const auto& y) {
+    return size(x.first.n) < size(y.first.n);
+  });
+  std::map<int, std::vector<int>> members;  // by root
+  for (const auto& [key, p] : ordered) members[classes.root(p)].push_back(p);
   std::vector<std::vector<int>> groups;
   for (auto& [root, list] : members) groups.push_back(list);
   std::stable_sort(groups.begin(), groups.end(), [&](const auto& x, const auto& y) {
     const MoleculePair& px = found[std::size_t(x.front())];
     const MoleculePair& py = found[std::size_t(y.front())];
     if (std::abs(px.distance - py.distance) > kSameDistance) return px.distance < py.distance;
-    return px.contact < py.contact - kSameDistance;
+    if (std::abs(px.contact - py.contact) > kSameDistance) return px.contact < py.contact;
+    return Key{px.a, px.b, px.translation} < Key{py.a, py.b, py.translation};
   });
   for (std::size_t c = 0; c < groups.size(); ++c) {
     PairClass pc;
