@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "crystal/deck.h"
 #include "crystal/pipeline.h"
 #include "qorn/errors.hpp"
 
@@ -52,7 +53,11 @@ constexpr const char* kUsage =
     "                      the built-in table (repeatable)\n"
     "  --json FILE         one structure: write the molecules, pairs and couplings\n"
     "                      as JSON (energies in eV)\n"
-      "  --out DIR           several structures: folder of the JSON files and\n"
+      "  --deck DIR          one structure: write a deck for the classic qorn program\n"
+    "                      (DIR/qorn.dat, one MO file DIR/fort.7, fort.8, ... per\n"
+    "                      molecule) whose S tables reproduce S_classic; pairs\n"
+    "                      beyond one job's capacities are left out and named\n"
+    "  --out DIR           several structures: folder of the JSON files and\n"
     "                      summary.csv (made if missing)\n"
     "  --jobs N            threads (default: the processors of the machine)\n"
     "  --help              this text\n";
@@ -64,7 +69,7 @@ struct UsageError {
 struct Arguments {
   std::vector<std::string> inputs;
   std::vector<std::string> parameter_files;
-  std::string json, out;
+  std::string json, deck, out;
   PipelineOptions options;
   int jobs = 0;
   bool help = false;
@@ -114,6 +119,8 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
       a.parameter_files.push_back(value());
     } else if (arg == "--json") {
       a.json = value();
+    } else if (arg == "--deck") {
+      a.deck = value();
     } else if (arg == "--out") {
       a.out = value();
     } else if (arg == "--jobs") {
@@ -181,6 +188,11 @@ int run_one(const Arguments& a, const EhtParameters& parameters, std::ostream& o
   };
   StructureResult result = run_structure(a.inputs[0], parameters, options, progress);
   for (const std::string& w : result.molecules.warnings) err << "qorn-crystal: " << a.inputs[0] << ": warning: " << w << "\n";
+  if (!a.deck.empty()) {
+    Deck deck = make_deck(result);
+    write_deck(deck, a.deck);
+    for (const std::string& note : deck.notes) err << "qorn-crystal: --deck: " << note << "\n";
+  }
   if (!a.json.empty()) write_file_atomically(a.json, to_json(result).dump(2) + "\n");
   out << format_report(result);
   return 0;
@@ -290,8 +302,8 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
       return run_one(a, parameters, out, err);
     }
     if (a.out.empty()) throw UsageError{"several structures: expected --out DIR for their JSON files and summary.csv"};
-    if (!a.json.empty())
-      throw UsageError{"--json takes one structure; with --out each structure gets DIR/NAME.json"};
+    if (!a.json.empty() || !a.deck.empty())
+      throw UsageError{"--json and --deck take one structure; with --out each structure gets DIR/NAME.json"};
     return run_many(a, files, parameters, out, err);
   } catch (const UsageError& e) {
     err << "qorn-crystal: " << e.message << "\n";
