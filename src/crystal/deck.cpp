@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::size_t kCommentColumn = 67;  // records read no further than column 65
 constexpr std::size_t kLabelWidth = 4;
+constexpr int kNextJob = 1001;  // a continuation value above 1000 runs another job
+constexpr int kDeckLastUnit = 99;
 
 using eht::real_field;
 
@@ -50,61 +52,49 @@ struct Group {
 
 }  // namespace
 
-Deck make_deck(const StructureResult& r) {
-  const MolecularCrystal& m = r.molecules;
-  const std::vector<std::string>& names = r.orbitals.names;
-  if (int(names.size()) > kDeckMaxMos)
-    throw InputError("--deck: " + std::to_string(names.size()) + " orbitals per molecule; the program reads at most " +
-                     std::to_string(kDeckMaxMos));
-  Deck deck;
+namespace {
 
-  // Pairs class by class while the capacities last.
-  std::vector<int> molecules;  // in the deck, in MO-set order
+struct Job {
+  std::vector<int> molecules;  // in MO-set order
   std::vector<Cell> cells{Cell{}};
+  std::vector<DeckRequest> requests;
   int atoms = 0, functions = 0;
-  for (std::size_t p = 0; p < r.table.pairs.size(); ++p) {
-    const MoleculePair& pair = r.table.pairs[p];
-    std::vector<int> more_molecules = molecules;
-    int more_atoms = atoms, more_functions = functions;
-    for (int x : {pair.a, pair.b})
-      if (std::find(more_molecules.begin(), more_molecules.end(), x) == more_molecules.end()) {
-        more_molecules.push_back(x);
-        more_atoms += int(m.molecules[std::size_t(x)].molecule.atoms.size());
-        more_functions += int(r.orbitals.molecules[std::size_t(x)].basis.size());
-      }
-    bool new_cell = std::find(cells.begin(), cells.end(), pair.translation) == cells.end();
-    std::string why;
-    if (int(deck.requests.size()) == kDeckMaxRequests) why = "the job's 30 requests are used up";
-    else if (new_cell && int(cells.size()) == kDeckMaxCells) why = "the job's 10 cells are used up";
-    else if (int(more_molecules.size()) > kDeckMaxMoSets) why = "the job's 6 MO sets (one per molecule) are used up";
-    else if (more_atoms > kDeckMaxAtoms) why = "the job's 311 atoms would be exceeded";
-    else if (more_functions > kDeckMaxFunctions) why = "the job's 960 basis functions would be exceeded";
-    const std::string& label = r.table.classes[std::size_t(pair.pair_class)].label;
-    std::string name = label + " " + std::to_string(pair.a) + "->" + std::to_string(pair.b) + " [" +
-                       cell_text(pair.translation) + "]";
-    if (!why.empty()) {
-      deck.notes.push_back("pair " + name + " left out: " + why);
-      continue;
-    }
-    molecules = more_molecules;
-    atoms = more_atoms;
-    functions = more_functions;
-    if (new_cell) cells.push_back(pair.translation);
-    deck.requests.push_back({int(p), name});
-  }
+};
 
-  // Groups: one per element, in order of first appearance.
+// Why the pair does not fit into the job, empty when it does (and then it
+// is added).
+std::string add_pair(const StructureResult& r, Job& job, int p, const std::string& name) {
+  const MoleculePair& pair = r.table.pairs[std::size_t(p)];
+  Job more = job;
+  for (int x : {pair.a, pair.b})
+    if (std::find(more.molecules.begin(), more.molecules.end(), x) == more.molecules.end()) {
+      more.molecules.push_back(x);
+      more.atoms += int(r.molecules.molecules[std::size_t(x)].molecule.atoms.size());
+      more.functions += int(r.orbitals.molecules[std::size_t(x)].basis.size());
+    }
+  bool new_cell = std::find(more.cells.begin(), more.cells.end(), pair.translation) == more.cells.end();
+  if (int(more.requests.size()) == kDeckMaxRequests) return "a job's 30 requests";
+  if (new_cell && int(more.cells.size()) == kDeckMaxCells) return "a job's 10 cells";
+  if (int(more.molecules.size()) > kDeckMaxMoSets) return "a job's 6 MO sets (one per molecule)";
+  if (more.atoms > kDeckMaxAtoms) return "a job's 311 atoms";
+  if (more.functions > kDeckMaxFunctions) return "a job's 960 basis functions";
+  if (new_cell) more.cells.push_back(pair.translation);
+  more.requests.push_back({p, name});
+  job = more;
+  return {};
+}
+
+std::vector<Group> element_groups(const StructureResult& r, const std::vector<int>& molecules) {
   std::vector<Group> groups;
-  std::map<std::string, int> group_of;
+  std::set<std::string> seen;
   for (int x : molecules) {
-    const Molecule& mol = m.molecules[std::size_t(x)].molecule;
+    const Molecule& mol = r.molecules.molecules[std::size_t(x)].molecule;
     const Basis& basis = r.orbitals.molecules[std::size_t(x)].basis;
     for (std::size_t a = 0; a < mol.atoms.size(); ++a) {
-      if (group_of.count(mol.atoms[a].element)) continue;
+      if (!seen.insert(mol.atoms[a].element).second) continue;
       Group g{mol.atoms[a].element, x, {}};
       for (std::size_t s = 0; s < basis.shells.size(); ++s)
         if (basis.shells[s].atom == int(a)) g.shells.push_back(s);
-      group_of[g.symbol] = int(groups.size()) + 1;
       groups.push_back(g);
     }
   }
@@ -122,11 +112,20 @@ Deck make_deck(const StructureResult& r) {
   if (multiple_zeta > kDeckMaxMultipleZeta)
     throw InputError("--deck: " + std::to_string(multiple_zeta) +
                      " contracted shells; the program reads at most 15 multiple-zeta sets");
+  return groups;
+}
+
+// The records of one job, its MO sets on units first_unit, first_unit + 1, ...
+std::string job_records(const StructureResult& r, const Job& job, int first_unit, bool last) {
+  const MolecularCrystal& m = r.molecules;
+  std::vector<Group> groups = element_groups(r, job.molecules);
+  std::map<std::string, int> group_of;
+  for (std::size_t g = 0; g < groups.size(); ++g) group_of[groups[g].symbol] = int(g) + 1;
 
   std::string d;
-  d += with_comment("", "unit line: blank = LIN 5, LOUT 6, LFIN 6");
-  d += with_comment(integer_field(atoms, 4), "number of atoms (" + std::to_string(molecules.size()) + " molecules)");
-  for (int x : molecules) {
+  d += with_comment(integer_field(job.atoms, 4),
+                    "number of atoms (" + std::to_string(job.molecules.size()) + " molecules)");
+  for (int x : job.molecules) {
     const Molecule& mol = m.molecules[std::size_t(x)].molecule;
     for (std::size_t a = 0; a < mol.atoms.size(); ++a) {
       Vec3 f = to_fractional(m.lattice, mol.atoms[a].position);
@@ -173,48 +172,93 @@ Deck make_deck(const StructureResult& r) {
   d += with_comment("   1.   0.   0.   0.   1.   0.   0.   0.   1.   0.   0.   0.",
                     "unit 1: x, y, z (every molecule given)");
   d += with_comment("  99.", "end of units");
-  std::string sets = integer_field(functions, 5) + integer_field(long(molecules.size()), 5);
-  for (std::size_t i = 0; i < molecules.size(); ++i) sets += integer_field(kDeckFirstMoUnit + long(i), 5);
-  d += with_comment(sets, "MO sets: one per molecule, fort." + std::to_string(kDeckFirstMoUnit) + " on");
-  for (std::size_t i = 0; i < cells.size(); ++i)
-    d += with_comment(whole_field(cells[i][0]) + whole_field(cells[i][1]) + whole_field(cells[i][2]),
+  std::string sets = integer_field(job.functions, 5) + integer_field(long(job.molecules.size()), 5);
+  for (std::size_t i = 0; i < job.molecules.size(); ++i) sets += integer_field(first_unit + long(i), 5);
+  d += with_comment(sets, "MO sets: one per molecule, fort." + std::to_string(first_unit) + " on");
+  for (std::size_t i = 0; i < job.cells.size(); ++i)
+    d += with_comment(whole_field(job.cells[i][0]) + whole_field(job.cells[i][1]) + whole_field(job.cells[i][2]),
                       "cell " + std::to_string(i + 1));
-  if (int(cells.size()) < kDeckMaxCells) d += with_comment("  99.", "end of cells");
+  if (int(job.cells.size()) < kDeckMaxCells) d += with_comment("  99.", "end of cells");
   auto set_of = [&](int x) {
-    return long(std::find(molecules.begin(), molecules.end(), x) - molecules.begin()) + 1;
+    return long(std::find(job.molecules.begin(), job.molecules.end(), x) - job.molecules.begin()) + 1;
   };
-  for (const DeckRequest& request : deck.requests) {
+  for (const DeckRequest& request : job.requests) {
     const MoleculePair& pair = r.table.pairs[std::size_t(request.pair)];
-    long cell = long(std::find(cells.begin(), cells.end(), pair.translation) - cells.begin()) + 1;
+    long cell = long(std::find(job.cells.begin(), job.cells.end(), pair.translation) - job.cells.begin()) + 1;
     std::string label = padded(r.table.classes[std::size_t(pair.pair_class)].label, kLabelWidth);
     d += with_comment(integer_field(cell, 5) + integer_field(set_of(pair.a), 5) + integer_field(set_of(pair.b), 5) +
                           " " + label,
                       "pair " + request.label);
   }
-  if (int(deck.requests.size()) < kDeckMaxRequests) d += with_comment(integer_field(0, 5), "end of requests");
-  d += with_comment(integer_field(0, 4), "continuation: 0 = stop");
-  deck.deck = d;
+  if (int(job.requests.size()) < kDeckMaxRequests) d += with_comment(integer_field(0, 5), "end of requests");
+  d += with_comment(integer_field(last ? 0 : kNextJob, 4),
+                    last ? "continuation: 0 = stop" : "continuation: another job follows");
+  return d;
+}
 
-  for (int x : molecules) {
-    const MoleculeOrbitals& o = r.orbitals.molecules[std::size_t(x)];
-    const EhtResult& eht_result = r.orbitals.prototypes[std::size_t(m.molecules[std::size_t(x)].prototype)];
-    std::string mo = integer_field(long(o.basis.size()), 5) + "\n";
-    for (std::size_t k = 0; k < names.size(); ++k) {
-      int level = orbital_level(names[k], eht_result);
-      char line[160];
-      std::snprintf(line, sizeof line, "molecule %d of %s, %s\n", x, r.crystal.source.c_str(), names[k].c_str());
-      mo += line;
-      mo += " extended Hueckel, coefficients over the basis of qorn.dat\n";
-      std::snprintf(line, sizeof line, "  MO no%3d E = %s%3d\n", level + 1, real_field(o.mos.levels[k], 10).c_str(),
-                    level == eht_result.homo ? 1 : 0);
-      mo += line;
-      for (std::size_t j = 0; j < o.basis.size(); ++j) {
-        mo += real_field(o.mos.coefficients(k, j), 10);
-        if (j % 12 == 11 || j + 1 == o.basis.size()) mo += "\n";
-      }
+std::string mo_file(const StructureResult& r, int x) {
+  const MoleculeOrbitals& o = r.orbitals.molecules[std::size_t(x)];
+  const EhtResult& eht = r.orbitals.prototypes[std::size_t(r.molecules.molecules[std::size_t(x)].prototype)];
+  std::string mo = integer_field(long(o.basis.size()), 5) + "\n";
+  for (std::size_t k = 0; k < r.orbitals.names.size(); ++k) {
+    int level = orbital_level(r.orbitals.names[k], eht);
+    char line[160];
+    std::snprintf(line, sizeof line, "molecule %d, %s\n", x, r.orbitals.names[k].c_str());
+    mo += line;
+    mo += " extended Hueckel, coefficients over the basis of qorn.dat\n";
+    std::snprintf(line, sizeof line, "  MO no%3d E = %s%3d\n", level + 1, real_field(o.mos.levels[k], 10).c_str(),
+                  level == eht.homo ? 1 : 0);
+    mo += line;
+    for (std::size_t j = 0; j < o.basis.size(); ++j) {
+      mo += real_field(o.mos.coefficients(k, j), 10);
+      if (j % 12 == 11 || j + 1 == o.basis.size()) mo += "\n";
     }
-    deck.mo_files.push_back(mo);
   }
+  return mo;
+}
+
+}  // namespace
+
+Deck make_deck(const StructureResult& r) {
+  if (int(r.orbitals.names.size()) > kDeckMaxMos)
+    throw InputError("--deck: " + std::to_string(r.orbitals.names.size()) +
+                     " orbitals per molecule; the program reads at most " + std::to_string(kDeckMaxMos));
+  // Pairs class by class into jobs: a pair that does not fit the job being
+  // filled opens the next one; one that fits no job alone is left out.
+  std::vector<Job> jobs(1);
+  Deck deck;
+  for (std::size_t p = 0; p < r.table.pairs.size(); ++p) {
+    const MoleculePair& pair = r.table.pairs[p];
+    std::string name = r.table.classes[std::size_t(pair.pair_class)].label + " " + std::to_string(pair.a) + "->" +
+                       std::to_string(pair.b) + " [" + cell_text(pair.translation) + "]";
+    if (add_pair(r, jobs.back(), int(p), name).empty()) continue;
+    Job fresh;
+    std::string why = add_pair(r, fresh, int(p), name);
+    if (!why.empty()) {
+      deck.notes.push_back("pair " + name + " left out: it alone exceeds " + why);
+      continue;
+    }
+    jobs.push_back(fresh);
+  }
+  // Each job reads its MO files on units of its own, 7 up to 99.
+  std::size_t kept = 0;
+  for (int unit = kDeckFirstMoUnit; kept < jobs.size(); ++kept) {
+    unit += int(jobs[kept].molecules.size());
+    if (unit - 1 > kDeckLastUnit) break;
+  }
+  for (std::size_t k = kept; k < jobs.size(); ++k)
+    for (const DeckRequest& request : jobs[k].requests)
+      deck.notes.push_back("pair " + request.label + " left out: the MO files of the jobs before it use the units up to 99");
+  jobs.resize(kept);
+  std::string d = with_comment("", "unit line: blank = LIN 5, LOUT 6, LFIN 6");
+  int unit = kDeckFirstMoUnit;
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    d += job_records(r, jobs[j], unit, j + 1 == jobs.size());
+    for (int x : jobs[j].molecules) deck.mo_files.push_back({unit++, mo_file(r, x)});
+    deck.requests.insert(deck.requests.end(), jobs[j].requests.begin(), jobs[j].requests.end());
+  }
+  deck.deck = d;
+  deck.jobs = int(jobs.size());
   return deck;
 }
 
@@ -223,8 +267,8 @@ void write_deck(const Deck& deck, const std::string& folder) {
   std::filesystem::create_directories(folder, error);
   if (error) throw InputError(folder + ": cannot make the deck folder: " + error.message());
   std::filesystem::path dir(folder);
-  for (std::size_t i = 0; i < deck.mo_files.size(); ++i)
-    write_file_atomically((dir / ("fort." + std::to_string(kDeckFirstMoUnit + int(i)))).string(), deck.mo_files[i]);
+  for (const auto& [unit, text] : deck.mo_files)
+    write_file_atomically((dir / ("fort." + std::to_string(unit))).string(), text);
   write_file_atomically((dir / "qorn.dat").string(), deck.deck);
 }
 

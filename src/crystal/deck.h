@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crystal/pipeline.h"
@@ -28,15 +29,19 @@ struct DeckRequest {
 
 struct Deck {
   std::string deck;                  // qorn.dat
-  std::vector<std::string> mo_files;  // fort.7, fort.8, ... one per molecule in the deck
+  std::vector<std::pair<int, std::string>> mo_files;  // unit and text: fort.7, fort.8, ...
+  int jobs = 0;
   std::vector<DeckRequest> requests;  // in deck order
   std::vector<std::string> notes;     // pairs left out and why
 };
 
-// One job: the molecules of the pairs kept, each as its own MO set of the
-// selected orbitals, the identity as the only symmetry unit.  Pairs are
-// taken class by class; a pair that would exceed a capacity is left out
-// with a note.  Throws qorn::InputError when not even the basis fits.
+// Jobs of the molecules of their pairs, each molecule as its own MO set of
+// the selected orbitals, the identity as the only symmetry unit.  Pairs
+// are taken class by class; when the job being filled has no room for a
+// pair, the next job begins, with its MO files on new units (a unit read
+// by one job is not read again from its start).  A pair that alone exceeds
+// a job, or needs units beyond 99, is left out with a note.  Throws
+// qorn::InputError when the elements or orbitals exceed what a job reads.
 Deck make_deck(const StructureResult& result);
 
 // Writes qorn.dat and the MO files into `folder` (made if missing).

@@ -41,11 +41,15 @@ std::vector<std::vector<std::vector<double>>> s_tables(const std::string& report
   return tables;
 }
 
-TEST(Deck, TheClassicProgramPrintsSClassic) {
+// At 5 Å the pairs need 11 cells (two jobs), at 8 Å more than 30 requests.
+class DeckByCutoff : public testing::TestWithParam<double> {};
+
+TEST_P(DeckByCutoff, TheClassicProgramPrintsSClassic) {
   PipelineOptions options;
-  options.pairs.cutoff = 5.0;
+  options.pairs.cutoff = GetParam();
   StructureResult result = run_structure(test::anthracene_cif_path(), default_eht_parameters(), options);
   Deck deck = make_deck(result);
+  EXPECT_GT(deck.jobs, 1);
   fs::path dir = fs::path(test::write_temporary("placeholder", "")).parent_path() / "deck";
   write_deck(deck, dir.string());
   ASSERT_EQ(std::system(("cd '" + dir.string() + "' && '" + QORN_BINARY + "' > /dev/null 2>&1").c_str()), 0);
@@ -64,22 +68,13 @@ TEST(Deck, TheClassicProgramPrintsSClassic) {
       EXPECT_NEAR(tables[i][o][o], couplings[o].S_classic, 1.5e-6) << deck.requests[i].label << " orbital " << o;
     }
   }
-  // Every pair is in the deck or named as left out.
-  EXPECT_EQ(deck.requests.size() + deck.notes.size(), result.table.pairs.size());
-  for (const std::string& note : deck.notes) EXPECT_NE(note.find("left out"), std::string::npos);
-}
-
-TEST(Deck, CapacitiesLeaveOutNamedPairs) {
-  PipelineOptions options;
-  options.pairs.cutoff = 8.0;  // more pairs and cells than one job holds
-  StructureResult result = run_structure(test::anthracene_cif_path(), default_eht_parameters(), options);
-  Deck deck = make_deck(result);
-  EXPECT_LE(deck.requests.size(), std::size_t(kDeckMaxRequests));
-  ASSERT_FALSE(deck.notes.empty());
-  EXPECT_EQ(deck.requests.size() + deck.notes.size(), result.table.pairs.size());
-  // The closest classes come first and stay in.
+  // Every pair is in the deck, the closest classes first.
+  EXPECT_TRUE(deck.notes.empty());
+  EXPECT_EQ(deck.requests.size(), result.table.pairs.size());
   EXPECT_EQ(deck.requests.front().label.substr(0, 3), "D1 ");
 }
+
+INSTANTIATE_TEST_SUITE_P(Anthracene, DeckByCutoff, testing::Values(5.0, 8.0));
 
 TEST(Deck, TooManyOrbitalsAreRefused) {
   PipelineOptions options;
