@@ -63,6 +63,9 @@ TEST(Command, HelpAndUsageErrors) {
 
 TEST(Command, BadInputLeavesNothingWritten) {
   fs::path dir = fs::path(test::write_temporary("broken.cif", "data_x\n_cell_length_a 5\n")).parent_path();
+  test::CifFixture xenon;  // an element the EHT table lacks
+  xenon.sites = {{"Xe1", "Xe", 0.5, 0.5, 0.5}};
+  std::ofstream(dir / "xenon.cif") << xenon.text();
   struct Case {
     std::vector<std::string> args;
     const char* expected;
@@ -70,6 +73,7 @@ TEST(Command, BadInputLeavesNothingWritten) {
       {{(dir / "missing.cif").string()}, "missing.cif"},
       {{(dir / "broken.cif").string()}, "broken.cif: no cell"},
       {{test::anthracene_cif_path(), "--orbitals", "HOMO+1"}, "HOMO+1"},
+      {{(dir / "xenon.cif").string()}, "xenon.cif: molecule Xe"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -79,8 +83,8 @@ TEST(Command, BadInputLeavesNothingWritten) {
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir / "out.json"));
   }
-  // Nothing but the fixture in the folder: no temporary file left behind.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  // Nothing but the fixtures in the folder: no temporary file left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 TEST(Command, JsonForTheBandTool) {

@@ -75,6 +75,20 @@ TEST(CifReading, BadInputNamesTheFileAndTheFault) {
   EXPECT_EQ(failure(good.text()), "no error");
 }
 
+TEST(CifReading, AtomCountBeyondTheLimitIsRefusedBeforeExpansion) {
+  CifFixture f;
+  f.a = f.b = f.c = 400;
+  f.operations.clear();
+  f.space_group = "F m -3 m";  // 192 operations
+  for (int i = 0; i < 1100; ++i) {  // 211 200 atoms, above kMaxAtomsPerCell
+    std::string label = "C";
+    label += std::to_string(i);
+    f.sites.push_back({label, "C", 0.001 * i, 0.3, 0.2});
+  }
+  std::string message = failure(f.text());
+  EXPECT_NE(message.find("more than the limit"), std::string::npos) << message;
+}
+
 TEST(CifReading, MissingFileIsNamed) {
   try {
     read_cif("/nonexistent/structure.cif");
