@@ -33,7 +33,7 @@ struct PrincipalMass {
 struct EffectiveMass {
   Carrier carrier = Carrier::kHoles;
   int band = 0;                                 // 0-based, ascending energy
-  Eigen::Vector3d k = Eigen::Vector3d::Zero();  // fractional, the extremum
+  Eigen::Vector3d k = Eigen::Vector3d::Zero();  // fractional, in (−½, ½], the extremum
   double energy = 0;                            // eV
   Eigen::Matrix3d inverse_mass = Eigen::Matrix3d::Zero();  // 1/m_e, Cartesian
   std::array<PrincipalMass, 3> principal;       // ascending |mass|

@@ -56,7 +56,8 @@ struct FermiSection {
 };
 
 // Contours by marching squares on a `grid` × `grid` mesh over the zone
-// section's bounding box, linear interpolation along the cell edges; only
+// section's bounding box, each crossing of a cell edge solved on the edge
+// (regula falsi), so contour points lie on E = E_F to ~1e-13 eV; only
 // segments inside the zone are kept.
 FermiSection fermi_section(const TightBindingModel& model, const KPlane& plane, double energy,
                            int grid);

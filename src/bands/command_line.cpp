@@ -149,7 +149,8 @@ BandsOptions parse_command_line(const std::vector<std::string>& arguments) {
       const auto setter = setters.find(name);
       if (setter == setters.end()) throw InputError("unknown option " + name + " (see qorn-bands --help)");
       if (!value) {
-        if (i + 1 >= arguments.size()) throw InputError(name + " needs a value (see qorn-bands --help)");
+        if (i + 1 >= arguments.size() || arguments[i + 1].rfind("--", 0) == 0)
+          throw InputError(name + " needs a value (see qorn-bands --help)");
         value = arguments[++i];
       }
       setter->second(name, *value);

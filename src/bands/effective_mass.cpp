@@ -91,7 +91,7 @@ EffectiveMass effective_mass(const TightBindingModel& model, const MeshBands& me
   k = refined_minimum(e, k, step, mesh_spacing);
 
   out.k = fractional_k(model, k);
-  for (int i = 0; i < 3; ++i) out.k[i] -= std::round(out.k[i]);  // into [−½, ½]
+  for (int i = 0; i < 3; ++i) out.k[i] -= std::ceil(out.k[i] - 0.5);  // into (−½, ½]
   const Eigen::VectorXd energies = band_energies(model, out.k);
   out.energy = energies[out.band];
   const int neighbour = carrier == Carrier::kHoles ? out.band - 1 : out.band + 1;

@@ -23,7 +23,15 @@ std::vector<Eigen::Vector2d> clipped(const std::vector<Eigen::Vector2d>& polygon
     if (fp <= 0) out.push_back(p);
     if ((fp < 0 && fq > 0) || (fp > 0 && fq < 0)) out.push_back(p + fp / (fp - fq) * (q - p));
   }
-  return out;
+  // A plane through a corner leaves that corner twice.
+  std::vector<Eigen::Vector2d> distinct;
+  for (const Eigen::Vector2d& p : out) {
+    const double scale = 1e-12 * (1 + p.norm());
+    if (distinct.empty() || (p - distinct.back()).norm() > scale) distinct.push_back(p);
+  }
+  while (distinct.size() > 1 && (distinct.front() - distinct.back()).norm() <= 1e-12 * (1 + distinct.front().norm()))
+    distinct.pop_back();
+  return distinct;
 }
 
 bool inside(const std::vector<Eigen::Vector2d>& polygon, const Eigen::Vector2d& p, double tolerance) {
@@ -120,6 +128,35 @@ FermiSection fermi_section(const TightBindingModel& model, const KPlane& plane, 
   const double tolerance = 1e-9 * (high - low).norm();
   for (int n = 0; n < bands; ++n) {
     const Eigen::MatrixXd& v = f[static_cast<size_t>(n)];
+    auto level = [&](const Eigen::Vector2d& p) {
+      return band_energies(model, fractional_k(model, frame.origin + p.x() * frame.e1 + p.y() * frame.e2))[n] - energy;
+    };
+    // The crossing between p (level fp) and q (fq) of opposite signs:
+    // linear interpolation alone is off by the curvature of E(k) over a
+    // grid cell; a few steps of regula falsi (Illinois variant) put it on
+    // the contour.
+    auto crossing_between = [&](const Eigen::Vector2d& p, const Eigen::Vector2d& q, double fp, double fq) {
+      double s0 = 0, s1 = 1, f0 = fp, f1 = fq;
+      double s = 0;
+      int last_side = 0;
+      for (int iteration = 0; iteration < 40; ++iteration) {
+        s = s0 + f0 / (f0 - f1) * (s1 - s0);
+        const double fs = level(p + s * (q - p));
+        if (std::abs(fs) < 1e-14 || s1 - s0 < 1e-15) break;
+        if ((fs < 0) == (f0 < 0)) {
+          s0 = s;
+          f0 = fs;
+          if (last_side == -1) f1 /= 2;  // the same end moved twice: weigh the other less
+          last_side = -1;
+        } else {
+          s1 = s;
+          f1 = fs;
+          if (last_side == 1) f0 /= 2;
+          last_side = 1;
+        }
+      }
+      return Eigen::Vector2d(p + s * (q - p));
+    };
     FermiSheet sheet;
     sheet.band = n;
     for (int i = 0; i < grid; ++i)
@@ -138,7 +175,7 @@ FermiSection fermi_section(const TightBindingModel& model, const KPlane& plane, 
           if ((a < 0) != (b < 0)) {
             crosses[static_cast<size_t>(e)] = true;
             crossing[static_cast<size_t>(e)] =
-                corner[static_cast<size_t>(e)] + a / (a - b) * (corner[static_cast<size_t>((e + 1) % 4)] - corner[static_cast<size_t>(e)]);
+                crossing_between(corner[static_cast<size_t>(e)], corner[static_cast<size_t>((e + 1) % 4)], a, b);
             ++count;
           }
         }

@@ -256,14 +256,21 @@ void draw(const std::string& gnuplot, const std::filesystem::path& folder, const
 
 }  // namespace
 
+void check_plot_prefix(const std::string& prefix) {
+  const std::filesystem::path full(prefix);
+  const std::filesystem::path folder = full.has_parent_path() ? full.parent_path() : std::filesystem::path(".");
+  if (full.filename().empty())
+    throw InputError("--plot \"" + prefix + "\": expected a file-name prefix such as out/anthracene");
+  if (!std::filesystem::is_directory(folder))
+    throw InputError("--plot \"" + prefix + "\": the folder " + folder.string() + " does not exist");
+}
+
 void write_pictures(const BandsResult& result, const std::string& prefix, const std::optional<std::string>& gnuplot,
                     std::ostream& messages) {
+  check_plot_prefix(prefix);
   const std::filesystem::path full(prefix);
   const std::filesystem::path folder = full.has_parent_path() ? full.parent_path() : std::filesystem::path(".");
   const std::string stem = full.filename().string();
-  if (stem.empty()) throw InputError("--plot \"" + prefix + "\": expected a file-name prefix such as out/anthracene");
-  if (!std::filesystem::is_directory(folder))
-    throw InputError("--plot \"" + prefix + "\": the folder " + folder.string() + " does not exist");
 
   std::vector<std::string> pictures{"bands"};
   std::vector<PlotText> files = band_plot_files(result, stem);

@@ -17,6 +17,7 @@ int run_bands(const std::vector<std::string>& arguments, std::ostream& out, std:
       out << usage();
       return kExitSuccess;
     }
+    if (options.plot) check_plot_prefix(*options.plot);
     const PairTable table = read_pair_table(options.input);
     const BandsResult result = analyse(table, options, err);
     if (options.json) write_file_atomically(*options.json, json_report(result).dump(1) + "\n");
