@@ -189,7 +189,7 @@ std::vector<PlotText> fermi_plot_files(const BandsResult& r, const std::string& 
   for (size_t i = 0; i < s.sheets.size(); ++i) gp << (i ? " " : "") << band_name(s.sheets[i].band);
   gp << "\"\n"
      << "title_text = " << quoted(r.model.orbital + " Fermi surface of " + std::filesystem::path(r.source).filename().string() +
-                                  format("\n%.3g electrons/molecule, E_F = %.4f eV", *r.electrons, s.energy))
+                                  format("\nelectrons per molecule: %.3g, E_F = %.4f eV", *r.electrons, s.energy))
      << "\n";
   std::ostringstream body;
   body << "  set title title_text noenhanced\n"

@@ -17,10 +17,17 @@ std::string format(const char* pattern, Args... args) {
   return buffer;
 }
 
+// A number as printed, without the sign of a value that rounds to zero.
+std::string unsigned_zero(std::string text) {
+  const size_t minus = text.find('-');
+  if (minus != std::string::npos && text.find_first_of("123456789") == std::string::npos) text[minus] = ' ';
+  return text;
+}
+
 std::string triple(const Eigen::Vector3d& v, const char* pattern = "%7.4f") {
   std::string out = "(";
   for (int i = 0; i < 3; ++i) {
-    out += format(pattern, v[i]);
+    out += unsigned_zero(format(pattern, v[i]));
     out += i < 2 ? " " : ")";
   }
   return out;
