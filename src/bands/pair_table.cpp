@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -334,6 +335,7 @@ PairTable parse_pair_table(const std::string& text, const std::string& source) {
 }
 
 PairTable read_pair_table(const std::string& path) {
+  if (std::filesystem::is_directory(path)) throw InputError(path + ": is a folder, expected a pair-table JSON file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputError(path + ": cannot open the pair table for reading");
   std::ostringstream text;

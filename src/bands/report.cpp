@@ -92,7 +92,7 @@ std::string text_report(const BandsResult& r) {
                 1000 * r.dos.width);
 
   if (r.fermi) {
-    out << format("Fermi energy for %.4g electrons per molecule: E_F = %.5f eV\n", *r.electrons, *r.fermi);
+    out << format("Fermi energy for x = %.4g (electrons per molecule, both spins): E_F = %.5f eV\n", *r.electrons, *r.fermi);
     if (r.fermi_section) {
       const FermiSection& s = *r.fermi_section;
       out << "  Fermi surface on the " << axis_name(s.plane.u) << "*" << axis_name(s.plane.v) << "* plane through Γ: ";
