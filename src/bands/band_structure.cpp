@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -46,8 +47,8 @@ std::vector<BandRange> band_ranges(const MeshBands& mesh, const BandPath& path) 
   std::vector<BandRange> ranges(static_cast<size_t>(bands));
   for (int n = 0; n < bands; ++n) {
     BandRange& r = ranges[static_cast<size_t>(n)];
-    r.min = INFINITY;
-    r.max = -INFINITY;
+    r.min = std::numeric_limits<double>::infinity();
+    r.max = -std::numeric_limits<double>::infinity();
     auto consider = [&](double e, const Eigen::Vector3d& k) {
       if (e < r.min) {
         r.min = e;
