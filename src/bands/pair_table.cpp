@@ -30,7 +30,7 @@ class ValueLines {
   const std::map<std::string, int>& lines() const { return lines_; }
 
  private:
-  static constexpr int kMaxDepth = 256;  // nlohmann's own parser refuses deeper text long before
+  static constexpr int kMaxDepth = 64;
 
   void skip_space() {
     while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) {
@@ -48,9 +48,29 @@ class ValueLines {
     ++pos_;  // closing quote
     return out;
   }
+  // Past the depth no diagnostic needs, a value is passed over whole.
+  void skip_value() {
+    int open = 0;
+    do {
+      const char c = text_[pos_];
+      if (c == '"') {
+        string_token();
+        continue;
+      }
+      if (c == '\n') ++line_;
+      if (c == '[' || c == '{') ++open;
+      if (c == ']' || c == '}') --open;
+      ++pos_;
+    } while (pos_ < text_.size() && open > 0);
+  }
+
   void value(const std::string& pointer, int depth) {
     skip_space();
-    if (pos_ >= text_.size() || depth > kMaxDepth) return;
+    if (pos_ >= text_.size()) return;
+    if (depth > kMaxDepth) {
+      skip_value();
+      return;
+    }
     lines_[pointer] = line_;
     const char c = text_[pos_];
     if (c == '{' || c == '[') {
