@@ -10,7 +10,7 @@
 #include "qorn/band_structure.hpp"
 #include "qorn/effective_mass.hpp"
 #include "qorn/fermi_surface.hpp"
-#include "qorn/pair_table.hpp"
+#include "qorn/coupling_table.hpp"
 #include "qorn/tight_binding.hpp"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 const std::string kAnthracene = std::string(QORN_SOURCE_DIR) + "/examples/bands/anthracene/anthracene.json";
 
 qorn::TightBindingModel anthracene() {
-  return qorn::tight_binding_model(qorn::read_pair_table(kAnthracene), qorn::TightBindingOptions{});
+  return qorn::tight_binding_model(qorn::read_coupling_table(kAnthracene), qorn::TightBindingOptions{});
 }
 
 // Z molecules spread over a 10 × 7 × 12 Å cell, each coupled to the next
@@ -99,7 +99,7 @@ BENCHMARK(BM_AnthraceneEffectiveMass)->Unit(benchmark::kMicrosecond);
 // both` computes (default mesh 60³, path, DOS, Fermi section at 400², both
 // masses), without writing.
 void BM_AnthraceneWholeAnalysis(benchmark::State& state) {
-  const qorn::PairTable table = qorn::read_pair_table(kAnthracene);
+  const qorn::CouplingTable table = qorn::read_coupling_table(kAnthracene);
   qorn::bands::BandsOptions options;
   options.electrons = 1.5;
   options.masses = {qorn::Carrier::kHoles, qorn::Carrier::kElectrons};

@@ -2,7 +2,7 @@
 
 namespace qorn::bands {
 
-BandsResult analyse(const PairTable& table, const BandsOptions& options, std::ostream& progress) {
+BandsResult analyse(const CouplingTable& table, const BandsOptions& options, std::ostream& progress) {
   BandsResult r;
   r.source = table.source;
   r.pairs = static_cast<int>(table.pairs.size());

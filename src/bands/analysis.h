@@ -11,7 +11,7 @@
 #include "qorn/effective_mass.hpp"
 #include "qorn/fermi_surface.hpp"
 #include "qorn/k_path.hpp"
-#include "qorn/pair_table.hpp"
+#include "qorn/coupling_table.hpp"
 #include "qorn/tight_binding.hpp"
 
 namespace qorn::bands {
@@ -35,6 +35,6 @@ struct BandsResult {
 
 // Runs every step the options ask for; a line of progress goes to
 // `progress` before a k mesh that takes more than a moment.
-BandsResult analyse(const PairTable& table, const BandsOptions& options, std::ostream& progress);
+BandsResult analyse(const CouplingTable& table, const BandsOptions& options, std::ostream& progress);
 
 }  // namespace qorn::bands

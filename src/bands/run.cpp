@@ -6,7 +6,7 @@
 #include "bands/plots.h"
 #include "bands/report.h"
 #include "qorn/errors.hpp"
-#include "qorn/pair_table.hpp"
+#include "qorn/coupling_table.hpp"
 
 namespace qorn::bands {
 
@@ -18,7 +18,7 @@ int run_bands(const std::vector<std::string>& arguments, std::ostream& out, std:
       return kExitSuccess;
     }
     if (options.plot) check_plot_prefix(*options.plot);
-    const PairTable table = read_pair_table(options.input);
+    const CouplingTable table = read_coupling_table(options.input);
     const BandsResult result = analyse(table, options, err);
     if (options.json) write_file_atomically(*options.json, json_report(result).dump(1) + "\n");
     if (options.plot) write_pictures(result, *options.plot, find_gnuplot(), err);

@@ -13,7 +13,7 @@ Eigen::Matrix3d reciprocal_vectors(const Eigen::Matrix3d& lattice) {
   return 2 * std::numbers::pi * lattice.inverse().transpose();
 }
 
-TightBindingModel tight_binding_model(const PairTable& table, const TightBindingOptions& options) {
+TightBindingModel tight_binding_model(const CouplingTable& table, const TightBindingOptions& options) {
   TightBindingModel model;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) model.lattice(i, j) = table.lattice[i][j];
@@ -23,7 +23,7 @@ TightBindingModel tight_binding_model(const PairTable& table, const TightBinding
 
   const std::string where = table.source + ", line ";
   bool all_levels = true;
-  for (const PairTableMolecule& molecule : table.molecules) {
+  for (const CouplingTableMolecule& molecule : table.molecules) {
     const auto level = molecule.orbital_energies.find(options.orbital);
     if (level == molecule.orbital_energies.end()) {
       if (options.onsite == OnsiteEnergies::kLevels) {
@@ -51,7 +51,7 @@ TightBindingModel tight_binding_model(const PairTable& table, const TightBinding
 
   const char* key = options.coupling == CouplingKind::kT ? "t" : "t_eff";
   for (size_t i = 0; i < table.pairs.size(); ++i) {
-    const PairTableEntry& pair = table.pairs[i];
+    const CouplingTablePair& pair = table.pairs[i];
     const auto orbital = pair.orbitals.find(options.orbital);
     const std::optional<double> PairCoupling::*field =
         options.coupling == CouplingKind::kT ? &PairCoupling::t : &PairCoupling::t_eff;

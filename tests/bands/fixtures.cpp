@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "qorn/pair_table.hpp"
+#include "qorn/coupling_table.hpp"
 
 namespace qorn::testing {
 
@@ -37,7 +37,7 @@ std::string pair_table_json(const Fixture& fixture) {
 }
 
 TightBindingModel model_of(const Fixture& fixture) {
-  return tight_binding_model(parse_pair_table(pair_table_json(fixture), "fixture.json"), TightBindingOptions{});
+  return tight_binding_model(parse_coupling_table(pair_table_json(fixture), "fixture.json"), TightBindingOptions{});
 }
 
 Fixture orthorhombic(double a, double b, double c) {

@@ -10,7 +10,7 @@
 
 #include "fixtures.h"
 #include "qorn/errors.hpp"
-#include "qorn/pair_table.hpp"
+#include "qorn/coupling_table.hpp"
 #include "qorn/tight_binding.hpp"
 
 namespace qorn::testing {
@@ -137,7 +137,7 @@ TEST(TightBindingModel, TakesTheChosenCouplingOrbitalAndOnsiteEnergies) {
                   {"centroid": [0.5, 0, 0], "orbitals": {"HOMO": {"energy": -5.2}, "LUMO": {"energy": -2.4}}}],
     "pairs": [{"a": 0, "b": 1, "translation": [0, 0, 0],
                "HOMO": {"t": -0.1, "t_eff": -0.12}, "LUMO": {"t": 0.2, "t_eff": 0.25}}]})";
-  const PairTable table = parse_pair_table(table_text, "two.json");
+  const CouplingTable table = parse_coupling_table(table_text, "two.json");
   struct Case {
     TightBindingOptions options;
     double t;
@@ -166,7 +166,7 @@ TEST(TightBindingModel, RefusesAnOrbitalOrCouplingTheFileLacks) {
       " \"molecules\": [{\"centroid\": [0, 0, 0], \"orbitals\": {\"HOMO\": {\"energy\": -5.0}}}],\n"
       " \"pairs\": [\n"
       "  {\"a\": 0, \"b\": 0, \"translation\": [1, 0, 0], \"HOMO\": {\"t\": -0.1}}]}\n";
-  const PairTable table = parse_pair_table(table_text, "one.json");
+  const CouplingTable table = parse_coupling_table(table_text, "one.json");
   struct Case {
     TightBindingOptions options;
     std::string diagnostic;

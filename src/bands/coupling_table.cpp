@@ -1,4 +1,4 @@
-#include "qorn/pair_table.hpp"
+#include "qorn/coupling_table.hpp"
 
 #include <cctype>
 #include <cmath>
@@ -111,7 +111,7 @@ class Reader {
  public:
   Reader(const std::string& text, const std::string& source) : text_(text), source_(source) {}
 
-  PairTable read() {
+  CouplingTable read() {
     try {
       root_ = json::parse(text_);
     } catch (const json::parse_error& e) {
@@ -120,7 +120,7 @@ class Reader {
     lines_ = ValueLines(text_).lines();
     if (!root_.is_object()) fail("", "the file holds " + describe(root_) + ", expected a JSON object with \"lattice\", \"molecules\" and \"pairs\"");
 
-    PairTable table;
+    CouplingTable table;
     table.source = source_;
     read_units(table);
     table.lattice = read_lattice(member(root_, "", "lattice"));
@@ -231,7 +231,7 @@ class Reader {
     return out;
   }
 
-  void read_units(PairTable& table) const {
+  void read_units(CouplingTable& table) const {
     const auto found = root_.find("units");
     if (found == root_.end()) return;
     if (!found->is_object()) fail("/units", "\"units\" is " + describe(*found) + ", expected an object naming the units");
@@ -259,9 +259,9 @@ class Reader {
     return rows;
   }
 
-  PairTableMolecule read_molecule(const json& value, const std::string& pointer) const {
+  CouplingTableMolecule read_molecule(const json& value, const std::string& pointer) const {
     if (!value.is_object()) fail(pointer, "found " + describe(value) + ", expected a molecule object");
-    PairTableMolecule molecule;
+    CouplingTableMolecule molecule;
     molecule.line = line_of(pointer);
     if (value.contains("formula")) molecule.formula = text(value["formula"], pointer + "/formula", "a formula");
     if (value.contains("symmetry")) molecule.symmetry = text(value["symmetry"], pointer + "/symmetry", "a symmetry operation");
@@ -277,9 +277,9 @@ class Reader {
     return molecule;
   }
 
-  PairTableEntry read_pair(const json& value, const std::string& pointer, const PairTable& table) const {
+  CouplingTablePair read_pair(const json& value, const std::string& pointer, const CouplingTable& table) const {
     if (!value.is_object()) fail(pointer, "found " + describe(value) + ", expected a pair object");
-    PairTableEntry pair;
+    CouplingTablePair pair;
     pair.line = line_of(pointer);
     const int count = static_cast<int>(table.molecules.size());
     const std::string index_range = "a molecule index 0 to " + std::to_string(count - 1) + " (the file lists " +
@@ -323,16 +323,16 @@ class Reader {
 
   // A pair and its reverse (b→a with the opposite translation) are the same
   // coupling: listed twice it would count twice in H(k).
-  void refuse_repeated_pairs(const PairTable& table) const {
+  void refuse_repeated_pairs(const CouplingTable& table) const {
     std::map<std::array<int, 5>, size_t> seen;
     for (size_t i = 0; i < table.pairs.size(); ++i) {
-      const PairTableEntry& p = table.pairs[i];
+      const CouplingTablePair& p = table.pairs[i];
       std::array<int, 5> forward{p.a, p.b, p.translation[0], p.translation[1], p.translation[2]};
       std::array<int, 5> reverse{p.b, p.a, -p.translation[0], -p.translation[1], -p.translation[2]};
       const std::array<int, 5> key = std::min(forward, reverse);
       const auto [at, inserted] = seen.emplace(key, i);
       if (!inserted) {
-        const PairTableEntry& first = table.pairs[at->second];
+        const CouplingTablePair& first = table.pairs[at->second];
         fail("/pairs/" + std::to_string(i),
              "pair " + std::to_string(i) + " (" + std::to_string(p.a) + "→" + std::to_string(p.b) + ") repeats pair " +
                  std::to_string(at->second) + " on line " + std::to_string(first.line) +
@@ -350,18 +350,18 @@ class Reader {
 
 }  // namespace
 
-PairTable parse_pair_table(const std::string& text, const std::string& source) {
+CouplingTable parse_coupling_table(const std::string& text, const std::string& source) {
   return Reader(text, source).read();
 }
 
-PairTable read_pair_table(const std::string& path) {
+CouplingTable read_coupling_table(const std::string& path) {
   if (std::filesystem::is_directory(path)) throw InputError(path + ": is a folder, expected a pair-table JSON file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputError(path + ": cannot open the pair table for reading");
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) throw InputError(path + ": read error");
-  return parse_pair_table(text.str(), path);
+  return parse_coupling_table(text.str(), path);
 }
 
 }  // namespace qorn

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "qorn/errors.hpp"
-#include "qorn/pair_table.hpp"
+#include "qorn/coupling_table.hpp"
 
 namespace qorn::testing {
 namespace {
@@ -32,8 +32,8 @@ const std::string kTable =
     " ]\n"                                                                             // 16
     "}\n";                                                                             // 17
 
-TEST(PairTableReader, PutsEveryValueInItsField) {
-  const PairTable table = parse_pair_table(kTable, "ac.json");
+TEST(CouplingTableReader, PutsEveryValueInItsField) {
+  const CouplingTable table = parse_coupling_table(kTable, "ac.json");
   EXPECT_EQ(table.source, "ac.json");
   EXPECT_EQ(table.units.at("energy"), "eV");
   EXPECT_DOUBLE_EQ(table.lattice[0][1], 0.1);
@@ -46,7 +46,7 @@ TEST(PairTableReader, PutsEveryValueInItsField) {
   EXPECT_EQ(table.molecules[1].line, 7);
 
   ASSERT_EQ(table.pairs.size(), 2u);
-  const PairTableEntry& p = table.pairs[0];
+  const CouplingTablePair& p = table.pairs[0];
   EXPECT_EQ(p.a, 0);
   EXPECT_EQ(p.b, 1);
   EXPECT_EQ(p.translation, (std::array<int, 3>{-1, 0, 2}));
@@ -77,12 +77,12 @@ struct Broken {
   std::vector<std::string> diagnostic;  // fragments the message must hold
 };
 
-class BrokenPairTable : public ::testing::TestWithParam<Broken> {};
+class BrokenCouplingTable : public ::testing::TestWithParam<Broken> {};
 
-TEST_P(BrokenPairTable, IsRefusedWithFileLineAndExpectation) {
+TEST_P(BrokenCouplingTable, IsRefusedWithFileLineAndExpectation) {
   const Broken& broken = GetParam();
   try {
-    parse_pair_table(broken.text, "broken.json");
+    parse_coupling_table(broken.text, "broken.json");
     FAIL() << broken.what << ": accepted";
   } catch (const InputError& e) {
     const std::string message = e.what();
@@ -94,7 +94,7 @@ TEST_P(BrokenPairTable, IsRefusedWithFileLineAndExpectation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tables, BrokenPairTable,
+    Tables, BrokenCouplingTable,
     ::testing::Values(
         Broken{"syntax", replaced("\"class\": \"B1\",", "\"class\": \"B1\""), {"line 12, column", "not valid JSON"}},
         Broken{"empty file", "", {"line 1, column 1", "not valid JSON"}},
@@ -142,9 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(PairTableReader, NamesAFileThatCannotBeOpened) {
+TEST(CouplingTableReader, NamesAFileThatCannotBeOpened) {
   try {
-    read_pair_table("/nonexistent/pairs.json");
+    read_coupling_table("/nonexistent/pairs.json");
     FAIL() << "accepted";
   } catch (const InputError& e) {
     EXPECT_NE(std::string(e.what()).find("/nonexistent/pairs.json: cannot open"), std::string::npos) << e.what();

@@ -1,5 +1,7 @@
-// The table of neighbouring molecule pairs of a crystal and their transfer
-// integrals, as `qorn-crystal --json` writes it and `qorn-bands` reads it.
+// The neighbouring molecule pairs of a crystal with their overlaps and
+// transfer integrals, as read back from the JSON pair table that
+// `qorn-crystal --json` writes (the input of `qorn-bands`).  The pair search
+// that produces them is qorn/pair_table.hpp.
 //
 // Lattice vectors are rows, in ångström.  Centroids are fractional
 // coordinates.  Pair `a`→`b`: molecule b of the reference cell moved by the
@@ -27,16 +29,16 @@ struct PairCoupling {
   friend bool operator==(const PairCoupling&, const PairCoupling&) = default;
 };
 
-struct PairTableMolecule {
+struct CouplingTableMolecule {
   std::string formula;
   std::array<double, 3> centroid{};            // fractional
   std::string symmetry;
   std::map<std::string, double> orbital_energies;  // eV, by orbital name
   int line = 0;                                 // where it starts in the file
-  friend bool operator==(const PairTableMolecule&, const PairTableMolecule&) = default;
+  friend bool operator==(const CouplingTableMolecule&, const CouplingTableMolecule&) = default;
 };
 
-struct PairTableEntry {
+struct CouplingTablePair {
   int a = 0;  // 0-based molecule indices
   int b = 0;
   std::array<int, 3> translation{};  // the cell of b
@@ -45,16 +47,16 @@ struct PairTableEntry {
   std::optional<double> contact;   // closest atoms, Å
   std::map<std::string, PairCoupling> orbitals;
   int line = 0;
-  friend bool operator==(const PairTableEntry&, const PairTableEntry&) = default;
+  friend bool operator==(const CouplingTablePair&, const CouplingTablePair&) = default;
 };
 
-struct PairTable {
+struct CouplingTable {
   std::string source;                                // file name, for diagnostics
   std::array<std::array<double, 3>, 3> lattice{};     // rows a1, a2, a3 in Å
-  std::vector<PairTableMolecule> molecules;
-  std::vector<PairTableEntry> pairs;
+  std::vector<CouplingTableMolecule> molecules;
+  std::vector<CouplingTablePair> pairs;
   std::map<std::string, std::string> units;          // as the file names them
-  friend bool operator==(const PairTable&, const PairTable&) = default;
+  friend bool operator==(const CouplingTable&, const CouplingTable&) = default;
 };
 
 // Parses the JSON text of a pair table; `source` names it in diagnostics.
@@ -63,9 +65,9 @@ struct PairTable {
 // lattice, a pair naming a molecule that does not exist, a molecule paired
 // with itself in its own cell, and a pair listed twice (also the other way
 // round).
-PairTable parse_pair_table(const std::string& text, const std::string& source);
+CouplingTable parse_coupling_table(const std::string& text, const std::string& source);
 
 // Reads and parses the file at `path`.
-PairTable read_pair_table(const std::string& path);
+CouplingTable read_coupling_table(const std::string& path);
 
 }  // namespace qorn
