@@ -70,7 +70,7 @@ PairCounts count_pairs(const qorn::JobState& js, fio::UnitTable& units) {
         counts.all += 1;
         const qorn::PairGeometry line =
             qorn::pair_geometry(at, js.symorb.IATBF(a), js.symorb.IATBF(b));
-        if (line.in_range()) counts.in_range += 1;
+        if (line.in_range(qorn::kOverlapCutoff)) counts.in_range += 1;
       }
     }
   }

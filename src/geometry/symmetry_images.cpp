@@ -79,7 +79,7 @@ void build_image_basis(JobState& js) {
   }
 }
 
-void build_image_coordinates(Atom& atom, const Trans& trans) {
+void build_image_coordinates(AtomBlock& atom, const Trans& trans) {
   for (int u = 2; u <= trans.NUNIT; ++u) {
     const auto R = [&](int r, int c) { return rotation(trans, u, r, c); };
     const float t1 = trans.UNIT(10, u);

@@ -17,6 +17,6 @@ namespace qorn {
 void build_image_basis(JobState& js);
 
 // Fractional coordinates of the atoms of units 2..NUNIT: R x + t.
-void build_image_coordinates(Atom& atom, const Trans& trans);
+void build_image_coordinates(AtomBlock& atom, const Trans& trans);
 
 }  // namespace qorn

@@ -17,7 +17,7 @@ int read_atom_records(JobState& js, fio::Unit& deck) {
   static const fio::Format kAtomCount{"(I4)"};
   static const fio::Format kAtomRecord{"(I4,1X,3F10.0)"};
 
-  Atom& at = js.atom;
+  AtomBlock& at = js.atom;
   read_record(deck, kAtomCount, {&at.NATOM}, "the atom count");
   const int count_line = deck.line_number();
   if (at.NATOM <= 0) at.NATOM = kDefaultAtomCount;
@@ -49,7 +49,7 @@ int read_atom_records(JobState& js, fio::Unit& deck) {
 }
 
 void check_atom_groups(const JobState& js, const fio::Unit& deck, int count_line) {
-  const Atom& at = js.atom;
+  const AtomBlock& at = js.atom;
   // Atoms without a record would be the terminating record and whatever an
   // earlier job left.
   if (at.NATOM > at.NATRD) {

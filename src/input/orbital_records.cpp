@@ -39,7 +39,7 @@ void read_zeta_record(Orbl& orbl, int k, const std::string& line, fio::Unit& dec
 }
 
 // The first of atoms 1..NATOM in group g, 0 when none is.
-int first_atom_of(const Atom& at, int g) {
+int first_atom_of(const AtomBlock& at, int g) {
   for (int i = 1; i <= at.NATOM; ++i)
     if (at.NSP(i) == g) return i;
   return 0;

@@ -116,19 +116,26 @@ DRotation d_rotation(float L, float M, float N) {
 
 // Anything the engine does not evaluate is rejected with a two-line error
 // rather than read beyond the tables.
-void report_rejected_pair(fio::Unit* messages, const SlaterOrbital& a, const SlaterOrbital& b) {
+PairRejection rejection_of(const SlaterOrbital& a, const SlaterOrbital& b) {
+  if (a.l < 0 || a.l > kMaxAngularMomentum || b.l < 0 || b.l > kMaxAngularMomentum)
+    return PairRejection::kAngularMomentum;
+  if (a.n <= a.l || a.n > kMaxPrincipalQuantumNumber || b.n <= b.l ||
+      b.n > kMaxPrincipalQuantumNumber)
+    return PairRejection::kPrincipalQuantumNumber;
+  return PairRejection::kExponent;
+}
+
+void report_rejection(fio::Unit* messages, PairRejection why) {
   static const fio::Format kBadL{
       "(1H ,'***** ERROR ******',/,                                ' TOO LARGE AGIMUTHAL QUANTUM NUMBER')"};
   static const fio::Format kBadN{
       "(1H ,'***** ERROR ******',/,' PRINCIPAL QUANTUM NUMBER OUT OF RANGE')"};
   static const fio::Format kBadZeta{
       "(1H ,'***** ERROR ******',/,' SLATER EXPONENT NOT POSITIVE')"};
-  if (a.l < 0 || a.l > 2 || b.l < 0 || b.l > 2) {
-    report_error(messages, kBadL);
-  } else if (a.n <= a.l || a.n > 6 || b.n <= b.l || b.n > 6) {
-    report_error(messages, kBadN);
-  } else {
-    report_error(messages, kBadZeta);
+  switch (why) {
+    case PairRejection::kAngularMomentum: report_error(messages, kBadL); break;
+    case PairRejection::kPrincipalQuantumNumber: report_error(messages, kBadN); break;
+    case PairRejection::kExponent: report_error(messages, kBadZeta); break;
   }
 }
 

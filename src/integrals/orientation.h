@@ -72,14 +72,24 @@ inline int internal_index(int l, int m) {
 // Whether the engine evaluates the pair: s, p and d orbitals with
 // l < n <= 6 (the extent of the expansion runs) and a positive exponent.
 inline bool evaluable_pair(const SlaterOrbital& a, const SlaterOrbital& b) {
-  return a.l >= 0 && a.l <= 2 && b.l >= 0 && b.l <= 2 && a.n > a.l && a.n <= 6 && b.n > b.l &&
-         b.n <= 6 && a.zeta > 0.0f && b.zeta > 0.0f;
+  return a.l >= 0 && a.l <= kMaxAngularMomentum && b.l >= 0 && b.l <= kMaxAngularMomentum &&
+         a.n > a.l && a.n <= kMaxPrincipalQuantumNumber && b.n > b.l &&
+         b.n <= kMaxPrincipalQuantumNumber && a.zeta > 0.0f && b.zeta > 0.0f;
 }
 
-// The two-line error that names why the engine rejects the pair (the first
-// of: an l outside 0..2, an n outside l+1..6, an exponent not above 0), to
-// *messages when given.
-void report_rejected_pair(fio::Unit* messages, const SlaterOrbital& a, const SlaterOrbital& b);
+// Why the engine rejects a pair: the first of an l outside 0..2, an n
+// outside l+1..6, an exponent not above 0.
+enum class PairRejection { kAngularMomentum, kPrincipalQuantumNumber, kExponent };
+PairRejection rejection_of(const SlaterOrbital& a, const SlaterOrbital& b);
+
+// The two-line error that names the cause, to *messages when given.
+void report_rejection(fio::Unit* messages, PairRejection why);
+
+// The error of a pair the engine rejects.
+inline void report_rejected_pair(fio::Unit* messages, const SlaterOrbital& a,
+                                 const SlaterOrbital& b) {
+  report_rejection(messages, rejection_of(a, b));
+}
 
 // The crystal-frame overlap of P (the orbital with the larger l) and Q as
 // the combination of their local overlaps, S = sum over K of

@@ -1,11 +1,14 @@
 #include "interaction/calcsh.h"
 
-#include <optional>
+#include <algorithm>
+#include <span>
+#include <vector>
 
 #include "geometry/cell.h"
 #include "interaction/interaction_report.h"
 #include "interaction/mo_overlap.h"
-#include "interaction/shell_pairs.h"
+#include "library/mo_accumulation.h"
+#include "library/shell_pair_engine.h"
 
 namespace qorn {
 
@@ -34,6 +37,51 @@ void accumulate_request_directly(JobState& js, fio::Unit* messages, const AtomPo
   }
 }
 
+// The basis functions first..last of the job as the engine takes them,
+// with the positions of every atom slot in one cell; a function's id is
+// its basis index.
+EngineSide classic_side(const JobState& js, int first, int last, const Coordinates& X,
+                        const Coordinates& Y, const Coordinates& Z) {
+  EngineSide side;
+  side.positions.resize(kMaxAtomSlots);
+  for (int k = 1; k <= kMaxAtomSlots; ++k) side.positions[static_cast<std::size_t>(k - 1)] = {X(k), Y(k), Z(k)};
+  side.functions.reserve(static_cast<std::size_t>(std::max(last - first + 1, 0)));
+  for (int k = first; k <= last; ++k) {
+    side.functions.push_back({js.symorb.IATBF(k) - 1, js.symorb.NBF(k), js.symorb.LBF(k),
+                              js.symorb.MBF(k), term_list(js, k), k});
+  }
+  return side;
+}
+
+// The coefficients of MO slots 1..count of basis functions first..last,
+// function by function.
+std::vector<float> classic_coefficients(const JobState& js, int first, int last, int count) {
+  std::vector<float> rows;
+  rows.reserve(static_cast<std::size_t>(std::max(last - first + 1, 0) * count));
+  for (int k = first; k <= last; ++k)
+    for (int j = 1; j <= count; ++j) rows.push_back(js.orbl.COEF(k, j));
+  return rows;
+}
+
+// Request i pair by pair of shells; the engine's rejections go to the
+// report in the order the direct evaluation writes them.
+void accumulate_request_by_shell_pairs(ShellPairEngine& engine, const JobState& js,
+                                       fio::Unit* messages, const AtomPositions& at, int i,
+                                       bool reference_cell, MoOverlap& smat) {
+  const int NA = js.orbl.NMO(js.addk.LLA0(i));
+  const int NB = js.orbl.NMO(js.addk.LLB0(i));
+  const EngineSide side_a = classic_side(js, js.lu.LLA(i), js.lu.LAEND(i), at.XR, at.YR, at.ZR);
+  const EngineSide side_b = classic_side(js, js.lu.LLB(i), js.lu.LBEND(i), at.XC, at.YC, at.ZC);
+  MoAccumulation sums(classic_coefficients(js, js.lu.LLA(i), js.lu.LAEND(i), NA), NA,
+                      classic_coefficients(js, js.lu.LLB(i), js.lu.LBEND(i), NB), NB);
+  std::vector<Rejection> rejected;
+  engine.evaluate(side_a, side_b, {kOverlapCutoff, reference_cell, !sums.zeros_add_nothing()},
+                  rejected, [&](int a, std::span<const RowEntry> row) { sums.add_row(a, row); });
+  for (const Rejection& r : rejected) report_rejection(messages, r.reason);
+  for (int IB = 1; IB <= NB; ++IB)
+    for (int IA = 1; IA <= NA; ++IA) smat(IA, IB) = sums(IA - 1, IB - 1);
+}
+
 }  // namespace
 
 void calcsh(JobState& js, fio::UnitTable& units, PairEvaluation evaluation) {
@@ -44,9 +92,7 @@ void calcsh(JobState& js, fio::UnitTable& units, PairEvaluation evaluation) {
   const AtomPositions at{XR, YR, ZR, XC, YC, ZC};
   int current_cell = 1;
 
-  // The shell-pair evaluation keeps its product tables for the whole pass.
-  std::optional<ShellPairOverlaps> shell_pairs;
-  if (evaluation == PairEvaluation::kShellPairs) shell_pairs.emplace(js.kkik);
+  ShellPairEngine shell_pairs;
 
   fio::Unit* messages = &units.for_writing(kReportUnit);
   MoOverlap smat;
@@ -58,8 +104,8 @@ void calcsh(JobState& js, fio::UnitTable& units, PairEvaluation evaluation) {
       current_cell = js.lu.ICELL(i);
       rectan(js, units, current_cell, XC, YC, ZC);
     }
-    if (shell_pairs) {
-      shell_pairs->accumulate_request(js, messages, at, i, current_cell == 1, smat);
+    if (evaluation == PairEvaluation::kShellPairs) {
+      accumulate_request_by_shell_pairs(shell_pairs, js, messages, at, i, current_cell == 1, smat);
     } else {
       accumulate_request_directly(js, messages, at, i, current_cell, smat);
     }

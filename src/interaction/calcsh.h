@@ -13,7 +13,7 @@ namespace qorn {
 // same report to the bit.
 enum class PairEvaluation {
   kDirect,      // every pair from scratch through dover, as the formulas stand
-  kShellPairs,  // local overlaps once per pair of shells (shell_pairs.h)
+  kShellPairs,  // local overlaps once per pair of shells (library/shell_pair_engine.h)
 };
 
 void calcsh(JobState& js, fio::UnitTable& units,

@@ -7,13 +7,6 @@
 
 namespace qorn {
 
-namespace {
-
-constexpr float kAngstromToBohr = 1.8897269f;
-constexpr float kCoincident = 1.0e-5f;   // angstrom: the two centres are one
-
-}  // namespace
-
 TermList term_list(const JobState& js, int k) {
   TermList list;
   const float zeta = js.symorb.ZBF(k);
@@ -24,7 +17,7 @@ TermList term_list(const JobState& js, int k) {
   }
   // A declared count above the three stored terms uses the three.
   const int set = js.symorb.IZBF(k);
-  list.count = std::clamp(js.orbl.NZD(set), 0, kMaxZetaTerms);
+  list.count = std::clamp(js.orbl.NZD(set), 0, kMaxExponentTerms);
   for (int p = 1; p <= list.count; ++p) {
     list.term[p - 1] = {js.orbl.ZETA(p, set), js.orbl.CZETA(p, set)};
   }
@@ -32,24 +25,14 @@ TermList term_list(const JobState& js, int k) {
 }
 
 PairGeometry pair_geometry(const AtomPositions& at, int atom_a, int atom_b) {
-  const float DX = at.XC(atom_b) - at.XR(atom_a);
-  const float DY = at.YC(atom_b) - at.YR(atom_a);
-  const float DZ = at.ZC(atom_b) - at.ZR(atom_a);
-  const float R = std::sqrt((DX * DX + DY * DY) + DZ * DZ);
-  PairGeometry g{0.0f, 0.0f, 1.0f, R};
-  if (R < kCoincident) return g;
-  g.R = kAngstromToBohr * R;
-  if (!g.in_range()) return g;  // no direction: nothing beyond the cut-off uses it
-  g.L = DX / R;
-  g.M = DY / R;
-  g.N = DZ / R;
-  return g;
+  return pair_geometry(Position{at.XR(atom_a), at.YR(atom_a), at.ZR(atom_a)},
+                       Position{at.XC(atom_b), at.YC(atom_b), at.ZC(atom_b)}, kOverlapCutoff);
 }
 
 float basis_pair_overlap(JobState& js, fio::Unit* messages, const AtomPositions& at, int a,
                          const TermList& terms_a, int b) {
   const PairGeometry line = pair_geometry(at, js.symorb.IATBF(a), js.symorb.IATBF(b));
-  if (!line.in_range()) return 0.0f;
+  if (!line.in_range(kOverlapCutoff)) return 0.0f;
 
   const TermList terms_b = term_list(js, b);
   SlaterOrbital fa{js.symorb.NBF(a), js.symorb.LBF(a), js.symorb.MBF(a), 0.0f};

@@ -19,7 +19,7 @@ void write_units(const Inout& io, fio::Unit& out) {
 }
 
 // The atom records as read, NATRD of them whatever NATOM is.
-void write_atoms(const Atom& at, fio::Unit& out) {
+void write_atoms(const AtomBlock& at, fio::Unit& out) {
   static const fio::Format kHeading{"(' NUMBER OF ATOMS=',I4,/,5X,'NSP',4X,'X',9X,'Y',9X,'Z')"};
   static const fio::Format kAtom{"(2I4,1X,3F10.5)"};
   fio::write(out, kHeading, {at.NATRD});

@@ -105,7 +105,7 @@ struct Par {
 };
 
 // Atoms in fractional coordinates; slot (u-1)*NATOM+i is atom i of unit u.
-struct Atom {
+struct AtomBlock {
   Vec<float, kMaxAtomSlots> XF, YF, ZF;
   Vec<int, kMaxAtomSlots> NSP;  // group number of the atom
   int NATRD = 0;                // atom records read in the job
@@ -179,7 +179,7 @@ struct Kkik {
 struct JobState {
   Inout inout;
   Par par;
-  Atom atom;
+  AtomBlock atom;
   Orbl orbl;
   Symorb symorb;
   Trans trans;

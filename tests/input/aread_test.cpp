@@ -107,7 +107,7 @@ TEST(Aread, ASecondJobOverwritesOnlyWhatItsRecordsReach) {
   ASSERT_EQ(io.next_line(5), "1001");
   aread(*js, io.units);
 
-  const Atom& at = js->atom;
+  const AtomBlock& at = js->atom;
   EXPECT_EQ(at.NATOM, 12);
   EXPECT_EQ(at.NATRD, 12);
   // Slot 13 holds this job's terminating record, 14..20 the first job's atoms.

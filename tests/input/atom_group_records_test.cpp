@@ -68,7 +68,7 @@ TEST(AtomRecords, FieldsGroupsAndStoredTerminator) {
   auto js = testing::fresh_state();
   js->par.NGROUP = 7;  // reset by the reader
   read_atom_records(*js, io.units.for_reading(5));
-  const Atom& at = js->atom;
+  const AtomBlock& at = js->atom;
   EXPECT_EQ(at.NATRD, 4);
   EXPECT_EQ(at.NATOM, 4);
   // A negative group number counts as an atom but does not raise NGROUP;

@@ -27,7 +27,7 @@ struct Output {
 std::unique_ptr<JobState> small_job() {
   auto js = std::make_unique<JobState>();
   js->inout = {5, 6, 6};
-  Atom& at = js->atom;
+  AtomBlock& at = js->atom;
   at.NATOM = at.NATRD = 2;
   at.NSP(1) = 1;
   at.XF(1) = 0.1f;

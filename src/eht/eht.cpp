@@ -1,0 +1,169 @@
+#include "qorn/eht.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "eht/contraction.h"
+#include "eht/elements.h"
+#include "eht/filling.h"
+#include "eht/parameters.h"
+#include "eht/text.h"
+#include "qorn/errors.hpp"
+#include "qorn/overlap.hpp"
+
+#include <Eigen/Dense>
+
+namespace qorn {
+
+namespace {
+
+using RowMajor = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+
+// The table entry of an atom's element; the symbol may be in any case.
+const EhtElement& element_of(const Molecule& molecule, std::size_t atom, const EhtParameters& parameters) {
+  const std::string& written = molecule.atoms[atom].element;
+  const int z = eht::atomic_number(written);
+  const auto it = z > 0 ? parameters.elements.find(eht::element_symbol(z)) : parameters.elements.end();
+  if (it == parameters.elements.end()) {
+    throw InputError("atom " + std::to_string(atom + 1) + " (" + written +
+                     "): no extended-Hückel parameters for this element; expected one of the table's "
+                     "elements or a parameter file that adds it");
+  }
+  return it->second;
+}
+
+Matrix<double> to_matrix(const RowMajor& m) {
+  Matrix<double> out(static_cast<std::size_t>(m.rows()), static_cast<std::size_t>(m.cols()));
+  Eigen::Map<RowMajor>(out.data.data(), m.rows(), m.cols()) = m;
+  return out;
+}
+
+// Each MO's sign fixed by its largest coefficient, which is made positive,
+// so that the output does not depend on the eigensolver's choice.
+void fix_signs(Eigen::MatrixXd& vectors) {
+  for (Eigen::Index k = 0; k < vectors.cols(); ++k) {
+    Eigen::Index largest = 0;
+    vectors.col(k).cwiseAbs().maxCoeff(&largest);
+    if (vectors(largest, k) < 0.0) vectors.col(k) = -vectors.col(k);
+  }
+}
+
+}  // namespace
+
+const EhtParameters& default_eht_parameters() {
+  static const EhtParameters table =
+      eht::parse_eht_parameters(eht::kDefaultParametersText, eht::kDefaultParametersName, {});
+  return table;
+}
+
+EhtParameters read_eht_parameters(const std::string& path, EhtParameters base) {
+  return eht::parse_eht_parameters(eht::read_text_file(path), path, std::move(base));
+}
+
+double wolfsberg_helmholz(double hii, double hjj, double s, const EhtOptions& options) {
+  const double k = options.k;
+  if (!options.weighted) return 0.5 * k * (hii + hjj) * s;
+  const double d = (hii - hjj) / (hii + hjj);
+  const double d2 = d * d;
+  const double weighted_k = k + d2 + d2 * d2 * (1.0 - k);
+  return 0.5 * weighted_k * (hii + hjj) * s;
+}
+
+Basis eht_basis(const Molecule& molecule, const EhtParameters& parameters) {
+  Basis basis;
+  for (std::size_t a = 0; a < molecule.atoms.size(); ++a) {
+    const EhtElement& element = element_of(molecule, a, parameters);
+    for (const EhtShellParameters& p : element.shells) {
+      Shell shell{static_cast<int>(a), p.n, p.l, p.terms};
+      if (!evaluable_shell(shell) || shell.terms.size() > 3) {
+        throw InputError(element.symbol + " shell n = " + std::to_string(p.n) + ", l = " +
+                         std::to_string(p.l) + ": outside the overlap engine's range; expected s, p or d "
+                         "with l < n <= 6 and one to three exponents above 0");
+      }
+      shell.terms = eht::renormalised(shell.n, std::move(shell.terms));
+      basis.shells.push_back(std::move(shell));
+    }
+  }
+  return basis;
+}
+
+std::vector<double> eht_diagonal(const Molecule& molecule, const Basis& basis,
+                                 const EhtParameters& parameters) {
+  std::vector<double> hii;
+  hii.reserve(basis.size());
+  for (const Shell& shell : basis.shells) {
+    const EhtElement& element = element_of(molecule, static_cast<std::size_t>(shell.atom), parameters);
+    const EhtShellParameters* match = nullptr;
+    for (const EhtShellParameters& p : element.shells)
+      if (p.n == shell.n && p.l == shell.l) match = &p;
+    if (match == nullptr) {
+      throw InputError(element.symbol + " has no shell with n = " + std::to_string(shell.n) +
+                       ", l = " + std::to_string(shell.l) + " in the parameter table");
+    }
+    hii.insert(hii.end(), static_cast<std::size_t>(shell.function_count()), match->hii);
+  }
+  return hii;
+}
+
+MoSet EhtResult::mos() const { return MoSet{levels, coefficients}; }
+
+EhtResult run_eht(const Molecule& molecule, const EhtParameters& parameters, const EhtOptions& options) {
+  if (molecule.atoms.empty()) throw InputError("the molecule has no atoms; expected at least one");
+  EhtResult r;
+  r.molecule = molecule;
+  r.charge = options.charge;
+  r.basis = eht_basis(molecule, parameters);
+  r.hii = eht_diagonal(molecule, r.basis, parameters);
+  const std::size_t n = r.basis.size();
+
+  int valence = 0;
+  for (std::size_t a = 0; a < molecule.atoms.size(); ++a)
+    valence += element_of(molecule, a, parameters).valence_electrons;
+  const long electrons = static_cast<long>(valence) - options.charge;
+  if (electrons < 0 || electrons > 2 * static_cast<long>(n)) {
+    throw InputError("charge " + std::to_string(options.charge) + " leaves " + std::to_string(electrons) +
+                     " of the molecule's " + std::to_string(valence) + " valence electrons; expected a charge "
+                     "from " + std::to_string(valence - 2 * static_cast<long>(n)) + " to " +
+                     std::to_string(valence) + " (0 to " + std::to_string(2 * n) + " electrons in " +
+                     std::to_string(n) + " levels)");
+  }
+  r.electrons = static_cast<double>(electrons);
+
+  const BasisOverlap engine = overlap_matrix(molecule, r.basis);
+  if (!engine.rejected.empty()) {
+    throw InputError("the overlap engine could not evaluate basis functions " +
+                     std::to_string(engine.rejected.front().function_a + 1) + " and " +
+                     std::to_string(engine.rejected.front().function_b + 1) + " (" +
+                     describe(engine.rejected.front().reason) + ")");
+  }
+  // Every function is normalised: its self-overlap is 1 by construction,
+  // as the program takes it for a function with itself in cell 1.
+  RowMajor s(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
+  RowMajor h(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
+      const auto ei = static_cast<Eigen::Index>(i), ej = static_cast<Eigen::Index>(j);
+      s(ei, ej) = i == j ? 1.0 : static_cast<double>(engine.S(i, j));
+      h(ei, ej) = i == j ? r.hii[i] : wolfsberg_helmholz(r.hii[i], r.hii[j], s(ei, ej), options);
+    }
+  }
+
+  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> solver(h, s);
+  if (solver.info() != Eigen::Success) {
+    throw InputError("the overlap matrix of the basis is not positive definite (nearly coincident "
+                     "atoms or linearly dependent functions); expected a molecule with distinct atoms");
+  }
+  Eigen::MatrixXd vectors = solver.eigenvectors();
+  fix_signs(vectors);
+
+  r.overlap = to_matrix(s);
+  r.hamiltonian = to_matrix(h);
+  r.levels.assign(solver.eigenvalues().data(), solver.eigenvalues().data() + n);
+  r.coefficients = to_matrix(vectors.transpose());
+  r.occupations = eht::fill_levels(r.levels, r.electrons);
+  r.homo = eht::highest_occupied(r.occupations);
+  r.lumo = eht::lowest_unfilled(r.occupations);
+  return r;
+}
+
+}  // namespace qorn

@@ -1,0 +1,27 @@
+// XYZ files: a count line, a comment line, then one atom a line,
+// "Element x y z" with the coordinates in Å and the symbol in any case.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "qorn/molecule.hpp"
+
+namespace qorn::eht {
+
+// Atoms closer than this (Å) are refused as a typing error or a doubled atom.
+inline constexpr double kClosestAtomsAngstrom = 0.3;
+
+struct XyzMolecule {
+  std::string file;        // as named by the user, for diagnostics
+  std::string comment;     // line 2
+  Molecule molecule;       // symbols in their usual case ("Cl")
+  std::vector<int> lines;  // 1-based line of each atom
+};
+
+// Throws qorn::InputError naming the file, the line, what was found and
+// what was expected.
+XyzMolecule parse_xyz(const std::string& text, const std::string& file);
+XyzMolecule read_xyz(const std::string& path);
+
+}  // namespace qorn::eht
