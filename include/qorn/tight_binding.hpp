@@ -18,7 +18,7 @@
 
 #include <Eigen/Dense>
 
-#include "qorn/pair_table.hpp"
+#include "qorn/coupling_table.hpp"
 
 namespace qorn {
 
@@ -56,7 +56,7 @@ Eigen::Matrix3d reciprocal_vectors(const Eigen::Matrix3d& lattice);
 // The model of one orbital of a pair table.  Throws qorn::InputError naming
 // the file and line of a molecule without that orbital's energy or a pair
 // without its coupling.
-TightBindingModel tight_binding_model(const PairTable& table, const TightBindingOptions& options);
+TightBindingModel tight_binding_model(const CouplingTable& table, const TightBindingOptions& options);
 
 // Fractional reciprocal coordinates to Cartesian k (1/Å) and back.
 Eigen::Vector3d cartesian_k(const TightBindingModel& model, const Eigen::Vector3d& k_fractional);
