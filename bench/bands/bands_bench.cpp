@@ -1,5 +1,6 @@
 // qorn-bands: the cost of the Bloch eigenproblem and of the steps built on
-// it, on the anthracene pair table of examples/bands/anthracene and on
+// it, on the anthracene pair table of examples/anthracene (written by
+// qorn-crystal) and on
 // synthetic cells of more molecules.
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-const std::string kAnthracene = std::string(QORN_SOURCE_DIR) + "/examples/bands/anthracene/anthracene.json";
+const std::string kAnthracene = std::string(QORN_SOURCE_DIR) + "/examples/anthracene/anthracene.json";
 
 qorn::TightBindingModel anthracene() {
   return qorn::tight_binding_model(qorn::read_coupling_table(kAnthracene), qorn::TightBindingOptions{});
