@@ -1,7 +1,6 @@
 // qorn-bands: the cost of the Bloch eigenproblem and of the steps built on
 // it, on the anthracene pair table of examples/anthracene (written by
-// qorn-crystal) and on
-// synthetic cells of more molecules.
+// qorn-crystal) and on synthetic cells of more molecules.
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -20,8 +20,8 @@ using KPath = std::vector<KPathPoint>;
 
 // Parses "G 0 0 0, X 0.5 0 0, M 0.5 0.5 0": points separated by commas, each
 // a label and three fractional coordinates.  Throws qorn::InputError for an
-// empty path, a single point, a point without a label or with other than
-// three numbers.
+// empty path, a single point, points that all coincide, a point without a
+// label or with other than three numbers.
 KPath parse_k_path(const std::string& text);
 
 // The path through Γ and the face and edge centres of the reciprocal cell:

@@ -26,9 +26,13 @@ BandsResult analyse(const CouplingTable& table, const BandsOptions& options, std
     r.electrons = options.electrons;
     r.fermi = fermi_energy(r.mesh, *options.electrons);
     // A full band set has no Fermi surface: E_F is its top.
-    if (*options.electrons < 2)
+    if (*options.electrons < 2) {
+      const long long nodes = 1LL * (options.fermi_grid + 1) * (options.fermi_grid + 1);
+      if (nodes * r.model.size() * r.model.size() > 1000000)
+        progress << "qorn-bands: Fermi surface on a " << options.fermi_grid << " x " << options.fermi_grid << " grid\n";
       r.fermi_section = fermi_section(r.model, options.fermi_plane.value_or(default_k_plane(r.model)), *r.fermi,
                                       options.fermi_grid);
+    }
   }
   for (const Carrier carrier : options.masses) r.masses.push_back(effective_mass(r.model, r.mesh, carrier));
   return r;

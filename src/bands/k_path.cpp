@@ -64,6 +64,9 @@ KPath parse_k_path(const std::string& text) {
     throw InputError("--path ends with a comma, expected a point after it");
   if (path.size() < 2)
     throw InputError("--path has one point (" + path.front().label + "), expected at least two");
+  bool moves = false;
+  for (const KPathPoint& p : path) moves = moves || p.k != path.front().k;
+  if (!moves) throw InputError("--path stays at one k point, expected points that differ");
   return path;
 }
 

@@ -25,6 +25,7 @@ TEST(KPathText, RefusesEmptyShortAndMalformedPaths) {
       {"", "--path is empty"},
       {"   ", "--path is empty"},
       {"G 0 0 0", "--path has one point (G), expected at least two"},
+      {"G 0 0 0, G' 0 0 0", "--path stays at one k point"},
       {"G 0 0 0, X 0.5 0", "point 2 \"X 0.5 0\": found 2 coordinates, expected three"},
       {"G 0 0 0, X 0.5 0 0 0", "found 4 coordinates"},
       {"G 0 0 0, X half 0 0", "coordinate \"half\" is not a number"},
