@@ -33,7 +33,7 @@ do for [out = 1:2] {
   set ytics format '%g'
   set mytics 2
   set ylabel 'E (eV)'
-  set xlabel 'wave vector along the path'
+  set xlabel 'wave vector along the path (Cartesian length, 1/Å)'
   unset key
   set arrow 1 from graph 0, first fermi to graph 1, first fermi nohead dt 2 lw 1.5 lc rgb '#c0392b'
   set label 1 'E_F' at graph 0.01, first fermi offset 0, 0.6 tc rgb '#c0392b'

@@ -126,7 +126,7 @@ std::vector<PlotText> band_plot_files(const BandsResult& r, const std::string& s
        << "  set ytics format '%g'\n"
        << "  set mytics 2\n"
        << "  set ylabel 'E (eV)'\n"
-       << "  set xlabel 'wave vector along the path'\n"
+       << "  set xlabel 'wave vector along the path (Cartesian length, 1/Å)'\n"
        << "  unset key\n";
   if (r.fermi)
     body << "  set arrow 1 from graph 0, first fermi to graph 1, first fermi nohead dt 2 lw 1.5 lc rgb '#c0392b'\n"

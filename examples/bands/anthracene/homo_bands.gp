@@ -32,7 +32,7 @@ do for [out = 1:2] {
   set ytics format '%g'
   set mytics 2
   set ylabel 'E (eV)'
-  set xlabel 'wave vector along the path'
+  set xlabel 'wave vector along the path (Cartesian length, 1/Å)'
   unset key
   plot for [i=1:nbands] bands using 1:(column(4+i)) with lines lw 2 lc rgb '#1f4e9a'
   # right: the density of states on the same energy axis
