@@ -77,6 +77,8 @@ struct Broken {
   std::vector<std::string> diagnostic;  // fragments the message must hold
 };
 
+void PrintTo(const Broken& broken, std::ostream* out) { *out << broken.what; }
+
 class BrokenCouplingTable : public ::testing::TestWithParam<Broken> {};
 
 TEST_P(BrokenCouplingTable, IsRefusedWithFileLineAndExpectation) {
