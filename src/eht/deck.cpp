@@ -1,6 +1,7 @@
 #include "eht/deck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -55,6 +56,8 @@ std::string real_field(double value, int width) {
     text = candidate;
     if (std::strtod(candidate, nullptr) == value) break;
   }
+  // A value that rounds to nothing is written as a plain zero, not "-0.0000000".
+  if (!text.empty() && std::strtod(text.c_str(), nullptr) == 0.0) text = "0.0";
   if (text.empty()) {
     std::snprintf(candidate, sizeof candidate, "%g", value);
     throw InputError("the value " + std::string(candidate) + " does not fit a field of " +
@@ -144,11 +147,16 @@ DeckFiles deck_files(const EhtResult& result, const DeckOptions& options) {
   }
   for (std::size_t k = 0; k < 3; ++k) {
     const double extent = high[k] - low[k];
-    files.cell[k] = options.cell[k] > 0.0 ? options.cell[k] : extent + kDeckDefaultSpacingAngstrom;
+    // The default edge rounded up to 0.1 Å keeps the cell record short.
+    files.cell[k] = options.cell[k] > 0.0 ? options.cell[k]
+                                          : std::ceil((extent + kDeckDefaultSpacingAngstrom) * 10.0) / 10.0;
     if (files.cell[k] <= extent) {
-      throw InputError("--cell: the cell edge " + std::to_string(k + 1) + " of " + real_field(files.cell[k], 10) +
-                       " Å is not longer than the molecule's extent of " + real_field(extent, 10) +
-                       " Å along it; expected a longer edge");
+      char what[200];
+      std::snprintf(what, sizeof what,
+                    "--cell: the cell edge %zu of %g Å is not longer than the molecule's extent of %g Å along it; "
+                    "expected a longer edge",
+                    k + 1, files.cell[k], extent);
+      throw InputError(what);
     }
   }
 

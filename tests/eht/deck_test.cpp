@@ -1,0 +1,109 @@
+// End to end: qorn-eht writes a deck and MO file, the qorn program reads
+// them, and the MOs come out orthonormal under the program's own overlaps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "molecules.h"
+#include "run_tool.h"
+#include "support/report_text.h"
+#include "support/run_qorn.h"
+
+namespace qorn::testing {
+namespace {
+
+struct DeckRun {
+  ToolRun eht;
+  RunResult qorn;
+};
+
+DeckRun eht_deck_then_qorn(const Molecule& molecule, std::vector<std::string> arguments) {
+  DeckRun r;
+  for (const char* a : {"m.xyz", "--deck", "deck", "--json", "m.json"}) arguments.push_back(a);
+  r.eht = run_tool(QORN_EHT_BINARY, arguments, {{"m.xyz", xyz_text(molecule, "test molecule")}});
+  if (r.eht.exit_code != 0) return r;
+  r.qorn = run_qorn({{"qorn.dat", r.eht.files.at("deck/qorn.dat")}, {"fort.7", r.eht.files.at("deck/fort.7")}});
+  return r;
+}
+
+// The S table of request `request`: rows of MOs of A, columns of MOs of B.
+std::vector<std::vector<double>> s_table(const std::string& report, int request) {
+  const std::vector<std::string> block = interaction_block(report, request);
+  std::vector<std::vector<double>> rows;
+  std::size_t i = 0;
+  while (i < block.size() && block[i].rfind(" S =", 0) != 0) ++i;
+  for (i += 2; i < block.size() && block[i].rfind(" |S| =", 0) != 0; ++i) rows.push_back(row_values(block[i]));
+  return rows;
+}
+
+TEST(EhtDeck, ProgramFindsTheMosOrthonormal) {
+  struct Case {
+    const char* name;
+    Molecule molecule;
+    std::vector<std::string> arguments;
+    std::size_t mos;
+  };
+  const Case cases[] = {
+      {"ethylene, all 12 MOs", ethylene(), {}, 12},
+      {"benzene, default window", benzene(), {}, 14},
+      // 40 electrons in 25 levels: the HOMO (20) and six below, the five above.
+      {"PtCl4 2-, contracted 5d, plain formula", tetrachloroplatinate(), {"--charge", "-2", "--plain"}, 12},
+      {"benzene, chosen window", benzene(), {"--mos", "3-9", "--k", "2.0"}, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DeckRun r = eht_deck_then_qorn(c.molecule, c.arguments);
+    ASSERT_EQ(r.eht.exit_code, 0) << r.eht.err;
+    ASSERT_EQ(r.qorn.exit_code, 0) << r.qorn.diagnostics;
+    // No warning from the deck reader (term counts, basis size).
+    EXPECT_EQ(r.qorn.report.find("WARNING"), std::string::npos);
+    const auto s = s_table(r.qorn.report, 1);
+    ASSERT_EQ(s.size(), c.mos);
+    for (std::size_t a = 0; a < s.size(); ++a) {
+      ASSERT_EQ(s[a].size(), c.mos);
+      // Printed with six decimals, from coefficients of seven or eight.
+      for (std::size_t b = 0; b < s[a].size(); ++b) EXPECT_NEAR(s[a][b], a == b ? 1.0 : 0.0, 2e-6) << a << " " << b;
+    }
+    // The copy one lattice vector further is the second request.
+    EXPECT_EQ(s_table(r.qorn.report, 2).size(), c.mos);
+  }
+}
+
+TEST(EhtDeck, MoFileHoldsEveryDigitItsFieldsTakeAndFlagsTheHomo) {
+  const DeckRun r = eht_deck_then_qorn(benzene(), {});
+  ASSERT_EQ(r.eht.exit_code, 0) << r.eht.err;
+  const auto j = nlohmann::json::parse(r.eht.files.at("m.json"));
+  const auto c = j["coefficients"].get<std::vector<std::vector<double>>>();
+  const auto levels = j["levels"].get<std::vector<double>>();
+  const std::vector<std::string> lines = report_lines(r.eht.files.at("deck/fort.7"));
+  ASSERT_EQ(std::atoi(lines.at(0).c_str()), 30);
+  // Default window: the HOMO (15) and six below it, the seven above.
+  const int first = 15 - 6;
+  std::size_t line = 1;
+  for (int mo = first; mo < first + 14; ++mo) {
+    const std::string& header = lines.at(line + 2);
+    SCOPED_TRACE(header);
+    EXPECT_EQ(std::atoi(header.substr(7, 3).c_str()), mo);
+    EXPECT_NEAR(std::strtod(header.substr(15, 10).c_str(), nullptr), levels[static_cast<std::size_t>(mo - 1)], 5e-6);
+    EXPECT_EQ(header.size() > 25 ? std::atoi(header.substr(25, 3).c_str()) : 0, mo == 15 ? 1 : 0);
+    line += 3;
+    std::size_t k = 0;
+    for (; k < 30; ++k) {
+      if (k % 12 == 0 && k > 0) ++line;
+      const std::string field = lines.at(line).substr(10 * (k % 12), 10);
+      const double coefficient = c[static_cast<std::size_t>(mo - 1)][k];
+      // Seven decimals for a negative value, eight for a positive one,
+      // unless fewer already give the value exactly.
+      const double resolution = coefficient < 0 ? 5e-8 : 5e-9;
+      EXPECT_NEAR(std::strtod(field.c_str(), nullptr), coefficient, resolution) << k << " \"" << field << "\"";
+      EXPECT_NE(field.find('.'), std::string::npos);
+    }
+    ++line;
+  }
+}
+
+}  // namespace
+}  // namespace qorn::testing
