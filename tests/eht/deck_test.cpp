@@ -20,10 +20,16 @@ struct DeckRun {
   RunResult qorn;
 };
 
-DeckRun eht_deck_then_qorn(const Molecule& molecule, std::vector<std::string> arguments) {
+// A two-term carbon 2p, the normalised pair closest to a single 2p with
+// zeta 1.625 (weights renormalised on the way in).
+const std::string kTwoTermCarbon = "C 6 4 2s -21.4 1.625\nC 6 4 2p -11.4 1.25 0.72311 2.75 0.35476\n";
+
+DeckRun eht_deck_then_qorn(const Molecule& molecule, std::vector<std::string> arguments,
+                           std::map<std::string, std::string> files = {}) {
   DeckRun r;
   for (const char* a : {"m.xyz", "--deck", "deck", "--json", "m.json"}) arguments.push_back(a);
-  r.eht = run_tool(QORN_EHT_BINARY, arguments, {{"m.xyz", xyz_text(molecule, "test molecule")}});
+  files["m.xyz"] = xyz_text(molecule, "test molecule");
+  r.eht = run_tool(QORN_EHT_BINARY, arguments, files);
   if (r.eht.exit_code != 0) return r;
   r.qorn = run_qorn({{"qorn.dat", r.eht.files.at("deck/qorn.dat")}, {"fort.7", r.eht.files.at("deck/fort.7")}});
   return r;
@@ -44,18 +50,19 @@ TEST(EhtDeck, ProgramFindsTheMosOrthonormal) {
     const char* name;
     Molecule molecule;
     std::vector<std::string> arguments;
+    std::map<std::string, std::string> files;
     std::size_t mos;
   };
   const Case cases[] = {
-      {"ethylene, all 12 MOs", ethylene(), {}, 12},
-      {"benzene, default window", benzene(), {}, 14},
-      // 40 electrons in 25 levels: the HOMO (20) and six below, the five above.
-      {"PtCl4 2-, contracted 5d, plain formula", tetrachloroplatinate(), {"--charge", "-2", "--plain"}, 12},
-      {"benzene, chosen window", benzene(), {"--mos", "3-9", "--k", "2.0"}, 7},
+      {"ethylene, all 12 MOs", ethylene(), {}, {}, 12},
+      {"benzene, default window", benzene(), {}, {}, 14},
+      {"ethylene cation, two-term C 2p, plain formula", ethylene(),
+       {"--parameters", "c.txt", "--plain", "--charge", "1"}, {{"c.txt", kTwoTermCarbon}}, 12},
+      {"benzene, chosen window", benzene(), {"--mos", "3-9", "--k", "2.0"}, {}, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DeckRun r = eht_deck_then_qorn(c.molecule, c.arguments);
+    const DeckRun r = eht_deck_then_qorn(c.molecule, c.arguments, c.files);
     ASSERT_EQ(r.eht.exit_code, 0) << r.eht.err;
     ASSERT_EQ(r.qorn.exit_code, 0) << r.qorn.diagnostics;
     // No warning from the deck reader (term counts, basis size).
