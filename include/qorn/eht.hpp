@@ -72,6 +72,19 @@ Basis eht_basis(const Molecule& molecule, const EhtParameters& parameters);
 std::vector<double> eht_diagonal(const Molecule& molecule, const Basis& basis,
                                  const EhtParameters& parameters);
 
+// The steps of run_eht, for callers that reuse one of them:
+// the basis overlap matrix from the engine in double precision, its
+// diagonal 1 (every function is normalised, and the program takes a
+// function's overlap with itself in cell 1 as exactly 1);
+Matrix<double> eht_overlap(const Molecule& molecule, const Basis& basis);
+// H from the diagonal (eV) and the overlaps;
+Matrix<double> eht_hamiltonian(const std::vector<double>& hii, const Matrix<double>& overlap,
+                               const EhtOptions& options);
+// H C = S C E: levels ascending (eV), row i of the coefficients MO i with
+// C^T S C = 1, each MO's largest coefficient positive.  Throws
+// qorn::InputError when S is not positive definite.
+MoSet solve_eht(const Matrix<double>& hamiltonian, const Matrix<double>& overlap);
+
 struct EhtResult {
   Molecule molecule;
   Basis basis;                      // renormalised weights
