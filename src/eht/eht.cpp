@@ -105,17 +105,23 @@ std::vector<double> eht_diagonal(const Molecule& molecule, const Basis& basis,
   return hii;
 }
 
-Matrix<double> eht_overlap(const Molecule& molecule, const Basis& basis) {
-  const BasisOverlap engine = overlap_matrix(molecule, basis);
+Matrix<double> eht_overlap(const Molecule& molecule, const Basis& basis, const OverlapOptions& options) {
+  const BasisOverlap engine = overlap_matrix(molecule, basis, options);
   if (!engine.rejected.empty()) {
     const RejectedPair& first = engine.rejected.front();
     throw InputError("the overlap engine could not evaluate basis functions " +
                      std::to_string(first.function_a + 1) + " and " + std::to_string(first.function_b + 1) +
                      " (" + describe(first.reason) + ")");
   }
+  // The engine evaluates <i|j> and <j|i> separately, and in single
+  // precision they may differ in the last bit.  Any sum over both orders,
+  // as the program's, sees only their mean, which the symmetric solver needs.
   Matrix<double> s(engine.S.rows, engine.S.cols);
-  for (std::size_t i = 0; i < s.rows; ++i)
-    for (std::size_t j = 0; j < s.cols; ++j) s(i, j) = i == j ? 1.0 : static_cast<double>(engine.S(i, j));
+  for (std::size_t i = 0; i < s.rows; ++i) {
+    for (std::size_t j = 0; j < s.cols; ++j) {
+      s(i, j) = i == j ? 1.0 : 0.5 * (static_cast<double>(engine.S(i, j)) + static_cast<double>(engine.S(j, i)));
+    }
+  }
   return s;
 }
 
@@ -169,7 +175,7 @@ EhtResult run_eht(const Molecule& molecule, const EhtParameters& parameters, con
   }
   r.electrons = static_cast<double>(electrons);
 
-  r.overlap = eht_overlap(molecule, r.basis);
+  r.overlap = eht_overlap(molecule, r.basis, OverlapOptions{options.cutoff_bohr});
   r.hamiltonian = eht_hamiltonian(r.hii, r.overlap, options);
   MoSet mos = solve_eht(r.hamiltonian, r.overlap);
   r.levels = std::move(mos.levels);

@@ -59,6 +59,8 @@ TEST(EhtDeck, ProgramFindsTheMosOrthonormal) {
       {"ethylene cation, two-term C 2p, plain formula", ethylene(),
        {"--parameters", "c.txt", "--plain", "--charge", "1"}, {{"c.txt", kTwoTermCarbon}}, 12},
       {"benzene, chosen window", benzene(), {"--mos", "3-9", "--k", "2.0"}, {}, 7},
+      // 14 Å long: solved with the program's 10-bohr cut-off.
+      {"pentacene, classic cut-off", acene(5), {"--classic-cutoff"}, {}, 14},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

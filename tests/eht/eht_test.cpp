@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qorn/units.hpp"
+
 #include "eht/analysis.h"
 #include "molecules.h"
 #include "qorn/errors.hpp"
@@ -119,6 +121,36 @@ TEST(EhtLevels, ContractedDShellsGiveOrthonormalMosAndConservedElectrons) {
   EXPECT_NEAR(charge, -2.0, 1e-9);
   // The four chlorines are equivalent under the square's symmetry.
   for (std::size_t a = 2; a <= 4; ++a) EXPECT_NEAR(p.charges[a], p.charges[1], 1e-5) << a;
+}
+
+TEST(EhtLevels, ClassicCutOffLeavesOutExactlyTheDistantPairs) {
+  const Molecule pentacene = acene(5);
+  EhtOptions classic;
+  classic.cutoff_bohr = kClassicCutoffBohr;
+  const EhtResult full = run_eht(pentacene, table());
+  const EhtResult cut = run_eht(pentacene, table(), classic);
+  ASSERT_EQ(full.basis.size(), 102u);
+  const std::vector<BasisFunction> f = basis_functions(full.basis);
+  int left_out = 0;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    for (std::size_t j = 0; j < f.size(); ++j) {
+      const Vec3& a = pentacene.atoms[static_cast<std::size_t>(f[i].atom)].position;
+      const Vec3& b = pentacene.atoms[static_cast<std::size_t>(f[j].atom)].position;
+      const double bohr = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) * kAngstromToBohr;
+      // Pairs near the cut-off itself depend on the engine's single-precision distance.
+      const auto cutoff = static_cast<double>(kClassicCutoffBohr);
+      if (std::abs(bohr - cutoff) < 1e-4) continue;
+      if (bohr > cutoff) {
+        EXPECT_EQ(cut.overlap(i, j), 0.0) << i << " " << j;
+        left_out += full.overlap(i, j) != 0.0;
+      } else {
+        EXPECT_EQ(cut.overlap(i, j), full.overlap(i, j)) << i << " " << j;
+      }
+    }
+  }
+  EXPECT_GT(left_out, 0);
+  EXPECT_LT(orthonormality_error(full), kOrthonormality);
+  EXPECT_LT(orthonormality_error(cut), kOrthonormality);
 }
 
 TEST(EhtLevels, RigidMotionLeavesLevelsUnchanged) {

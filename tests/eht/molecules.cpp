@@ -40,6 +40,28 @@ Molecule tetrachloroplatinate() {
   return {{{"Pt", {0, 0, 0}}, {"Cl", {r, 0, 0}}, {"Cl", {0, r, 0}}, {"Cl", {-r, 0, 0}}, {"Cl", {0, -r, 0}}}};
 }
 
+Molecule acene(int rings) {
+  const double cc = 1.40, ch = 1.08;
+  const double step = cc * std::sqrt(3.0);  // between neighbouring ring centres
+  const double shift = (rings - 1) * step / 2;
+  Molecule m;
+  // Junction columns, top and bottom, then each ring's apex carbons.
+  for (int k = 0; k <= rings; ++k)
+    for (double y : {cc / 2, -cc / 2}) m.atoms.push_back({"C", {k * step - step / 2 - shift, y, 0}});
+  for (int k = 0; k < rings; ++k)
+    for (double y : {cc, -cc}) m.atoms.push_back({"C", {k * step - shift, y, 0}});
+  for (int k = 0; k < rings; ++k)
+    for (double y : {cc + ch, -(cc + ch)}) m.atoms.push_back({"H", {k * step - shift, y, 0}});
+  // End carbons: hydrogens along the line from their ring's centre.
+  for (std::size_t c : {std::size_t{0}, std::size_t{1}, static_cast<std::size_t>(2 * rings), static_cast<std::size_t>(2 * rings + 1)}) {
+    const Vec3 p = m.atoms[c].position;
+    const double centre = p[0] < 0 ? -shift : shift;
+    const double dx = p[0] - centre, dy = p[1], norm = std::hypot(dx, dy);
+    m.atoms.push_back({"H", {p[0] + ch * dx / norm, p[1] + ch * dy / norm, 0}});
+  }
+  return m;
+}
+
 std::string xyz_text(const Molecule& molecule, const std::string& comment) {
   std::string text = std::to_string(molecule.atoms.size()) + "\n" + comment + "\n";
   for (const Atom& a : molecule.atoms) {

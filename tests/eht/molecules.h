@@ -18,6 +18,11 @@ Molecule benzene();
 // Pt-Cl 2.31: contracted 5d shells and chlorine's 3s, 3p.
 Molecule tetrachloroplatinate();
 
+// A linear acene of `rings` fused hexagons along x in the xy plane, C-C
+// 1.40, C-H 1.08, centred on the origin: C(4n+2)H(2n+4), 18n + 12
+// functions (pentacene: n = 5, 102 functions).
+Molecule acene(int rings);
+
 // The molecule as an XYZ file's text.
 std::string xyz_text(const Molecule& molecule, const std::string& comment);
 
