@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -112,6 +113,40 @@ TEST(EhtDeck, MoFileHoldsEveryDigitItsFieldsTakeAndFlagsTheHomo) {
     }
     ++line;
   }
+}
+
+// The example folder's outputs come from its files and the command its
+// README gives: the deck and report to the digit, the MO coefficients to
+// their last digits (the eigensolver's rounding may differ between builds),
+// and the program's report of the shipped files as shipped.
+TEST(EhtExample, PentaceneIsReproducedByItsCommand) {
+  const std::filesystem::path folder = std::filesystem::path(QORN_SOURCE_DIR) / "examples" / "eht-pentacene";
+  const ToolRun run = run_tool(QORN_EHT_BINARY,
+                               {"pentacene.xyz", "--classic-cutoff", "--cell", "3.5,18.1,9.0", "--deck", "."},
+                               {{"pentacene.xyz", read_file(folder / "pentacene.xyz")}});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, read_file(folder / "pentacene.report"));
+  EXPECT_EQ(run.files.at("qorn.dat"), read_file(folder / "qorn.dat"));
+  const std::vector<std::string> made = report_lines(run.files.at("fort.7"));
+  const std::vector<std::string> shipped = report_lines(read_file(folder / "fort.7"));
+  ASSERT_EQ(made.size(), shipped.size());
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const bool coefficients = !made[i].empty() && made[i].find("MO no") == std::string::npos &&
+                              made[i].find_first_not_of(" 0123456789.-") == std::string::npos && i > 0;
+    if (!coefficients) {
+      EXPECT_EQ(made[i], shipped[i]) << "line " << i + 1;
+      continue;
+    }
+    for (std::size_t column = 0; column < made[i].size(); column += 10) {
+      EXPECT_NEAR(std::strtod(made[i].substr(column, 10).c_str(), nullptr),
+                  std::strtod(shipped[i].substr(column, 10).c_str(), nullptr), 1e-6)
+          << "line " << i + 1 << ", column " << column + 1;
+    }
+  }
+
+  const RunResult qorn = run_qorn({{"qorn.dat", read_file(folder / "qorn.dat")}, {"fort.7", read_file(folder / "fort.7")}});
+  ASSERT_EQ(qorn.exit_code, 0) << qorn.diagnostics;
+  EXPECT_EQ(without_times(qorn.report), without_times(read_file(folder / "qorn.out.expected")));
 }
 
 }  // namespace
