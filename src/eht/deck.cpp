@@ -48,22 +48,24 @@ struct Group {
 }  // namespace
 
 std::string real_field(double value, int width) {
-  std::string text;
-  char candidate[64];
-  for (int decimals = 1; decimals < width; ++decimals) {
-    std::snprintf(candidate, sizeof candidate, "%.*f", decimals, value);
-    if (static_cast<int>(std::char_traits<char>::length(candidate)) > width) break;
-    text = candidate;
-    if (std::strtod(candidate, nullptr) == value) break;
+  // The most decimals that fit, then trailing zeros dropped (one kept after
+  // the point): 1.625 stays short, a coefficient keeps every digit.
+  char text[64];
+  int length = 0;
+  for (int decimals = width - 2; decimals >= 1; --decimals) {
+    length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    if (length <= width) break;
   }
-  // A value that rounds to nothing is written as a plain zero, not "-0.0000000".
-  if (!text.empty() && std::strtod(text.c_str(), nullptr) == 0.0) text = "0.0";
-  if (text.empty()) {
-    std::snprintf(candidate, sizeof candidate, "%g", value);
-    throw InputError("the value " + std::string(candidate) + " does not fit a field of " +
-                     std::to_string(width) + " columns");
+  if (length > width || length <= 0) {
+    std::snprintf(text, sizeof text, "%g", value);
+    throw InputError("the value " + std::string(text) + " does not fit a field of " + std::to_string(width) +
+                     " columns");
   }
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+  while (text[length - 1] == '0' && text[length - 2] != '.') --length;
+  std::string field(text, static_cast<std::size_t>(length));
+  // A value that rounds to nothing is written as a plain zero, not "-0.0".
+  if (field == "-0.0") field = "0.0";
+  return std::string(static_cast<std::size_t>(width) - field.size(), ' ') + field;
 }
 
 std::pair<int, int> default_mo_window(const EhtResult& result) {
@@ -225,9 +227,9 @@ DeckFiles deck_files(const EhtResult& result, const DeckOptions& options) {
     std::snprintf(line, sizeof line, "  MO no%3d E = %s%3d\n", k + 1, real_field(result.levels[i], 10).c_str(),
                   k == result.homo ? 1 : 0);
     mo += line;
-    for (std::size_t j = 0; j < basis.size(); ++j) {
+    for (std::size_t j = 0; j < result.coefficients.cols; ++j) {
       mo += real_field(result.coefficients(i, j), 10);
-      if (j % 12 == 11 || j + 1 == basis.size()) mo += "\n";
+      if (j % 12 == 11 || j + 1 == result.coefficients.cols) mo += "\n";
     }
   }
   files.mo_file = std::move(mo);
