@@ -92,7 +92,7 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
         throw UsageError{"--charge: expected an integer charge in e, found " + shown(v)};
     } else if (arg == "--k") {
       a.options.k = real_argument(arg, value());
-      if (!(a.options.k > 0.0)) throw UsageError{"--k: expected a constant above 0, found " + args[i]};
+      if (!(a.options.k > 0.0)) throw UsageError{"--k: expected a constant above 0, found " + shown(args[i])};
     } else if (arg == "--plain") {
       a.options.weighted = false;
     } else if (arg == "--weighted") {
