@@ -9,6 +9,7 @@
 #include "input/aread.h"
 #include "input/deck_error.h"
 #include "integrals/combinatorics.h"
+#include "integrals/slater_orbital.h"
 #include "interaction/calcsh.h"
 #include "report/echo.h"
 
@@ -23,10 +24,6 @@ constexpr int kDefaultOutputUnit = 6;
 constexpr int kLargestUnit = 99;
 constexpr int kLastListingUnit = 90;     // LOUT above this lists nothing
 constexpr int kContinueAbove = 1000;     // a continuation value above this runs another job
-
-// Largest l and largest principal quantum number of the overlap engine.
-constexpr int kEngineMaxL = 3;
-constexpr int kEngineMaxN = 6;
 
 // Process CPU time used so far, in seconds.
 float cpu_seconds() {
@@ -108,7 +105,7 @@ int run_program() {
     units.open_input(kDeckUnit, "qorn.dat");
     units.open_output(kReportUnit, "qorn.out");
     fill_combin(js->combin);
-    makedn(js->kkik, kEngineMaxL, kEngineMaxN);
+    makedn(js->kkik, kExpansionMaxL, kMaxPrincipalQuantumNumber);
     read_unit_line(js->inout, units);
     run_jobs(*js, units);
     units.flush_all();

@@ -20,6 +20,10 @@ namespace qorn {
 // row of Pascal's triangle plus 1, K the place in the row plus 1), 1 <= K <= N.
 int kc(int N, int K);
 
+// The expansion runs are laid out for l <= 3, one beyond the engine's
+// orbitals, and q up to the largest principal quantum number.
+inline constexpr int kExpansionMaxL = 3;
+
 // N! for 0 <= N <= 12.
 float fact(int N);
 

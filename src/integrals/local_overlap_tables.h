@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "integrals/auxiliary.h"
+#include "integrals/slater_orbital.h"
 #include "state/job_state.h"
 
 namespace qorn {
@@ -53,8 +54,8 @@ class LocalOverlapTables {
   Table table(int nA, int nB, int lA, int lB, int m) const;
 
  private:
-  static constexpr int kMaxN = 6;
-  static constexpr int kMaxL = 2;
+  static constexpr int kMaxN = kMaxPrincipalQuantumNumber;
+  static constexpr int kMaxL = kMaxAngularMomentum;
   static constexpr int kEntries = kMaxN * kMaxN * (kMaxL + 1) * (kMaxL + 1) * (kMaxL + 1);
   static int index(int nA, int nB, int lA, int lB, int m);
 

@@ -117,8 +117,11 @@ DRotation d_rotation(float L, float M, float N) {
 // Anything the engine does not evaluate is rejected with a two-line error
 // rather than read beyond the tables.
 PairRejection rejection_of(const SlaterOrbital& a, const SlaterOrbital& b) {
-  if (a.l < 0 || a.l > 2 || b.l < 0 || b.l > 2) return PairRejection::kAngularMomentum;
-  if (a.n <= a.l || a.n > 6 || b.n <= b.l || b.n > 6) return PairRejection::kPrincipalQuantumNumber;
+  if (a.l < 0 || a.l > kMaxAngularMomentum || b.l < 0 || b.l > kMaxAngularMomentum)
+    return PairRejection::kAngularMomentum;
+  if (a.n <= a.l || a.n > kMaxPrincipalQuantumNumber || b.n <= b.l ||
+      b.n > kMaxPrincipalQuantumNumber)
+    return PairRejection::kPrincipalQuantumNumber;
   return PairRejection::kExponent;
 }
 

@@ -72,8 +72,9 @@ inline int internal_index(int l, int m) {
 // Whether the engine evaluates the pair: s, p and d orbitals with
 // l < n <= 6 (the extent of the expansion runs) and a positive exponent.
 inline bool evaluable_pair(const SlaterOrbital& a, const SlaterOrbital& b) {
-  return a.l >= 0 && a.l <= 2 && b.l >= 0 && b.l <= 2 && a.n > a.l && a.n <= 6 && b.n > b.l &&
-         b.n <= 6 && a.zeta > 0.0f && b.zeta > 0.0f;
+  return a.l >= 0 && a.l <= kMaxAngularMomentum && b.l >= 0 && b.l <= kMaxAngularMomentum &&
+         a.n > a.l && a.n <= kMaxPrincipalQuantumNumber && b.n > b.l &&
+         b.n <= kMaxPrincipalQuantumNumber && a.zeta > 0.0f && b.zeta > 0.0f;
 }
 
 // Why the engine rejects a pair: the first of an l outside 0..2, an n

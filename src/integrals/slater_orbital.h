@@ -5,6 +5,8 @@
 // d_xz, d_x2-y2 for l = 2.  zeta in inverse bohr.
 #pragma once
 
+#include "qorn/basis.hpp"  // kMaxPrincipalQuantumNumber, kMaxAngularMomentum: the engine's range
+
 namespace qorn {
 
 struct SlaterOrbital {

@@ -1,6 +1,7 @@
 #include "library/mo_accumulation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -9,6 +10,9 @@ namespace qorn {
 namespace {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+constexpr int kLanes = MoAccumulation::kLanes;
+using Lanes = std::array<float, kLanes>;
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QORN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
@@ -25,11 +29,33 @@ std::array<float, N> with_contribution(std::array<float, N> column,
   return column;
 }
 
+// The column stays in registers over the whole row.  On x86-64 a second
+// version takes eight lanes at a time where the processor has them: the
+// same float operations, so the same bits.  (A free function: clang gives
+// a member function with clones no symbol that other files can call.)
+QORN_VECTOR_CLONES void add_row_to_sums(const float* coef_a_row, const float* coef_b, int blocks,
+                                        int nb, int functions_b, std::span<const RowEntry> row,
+                                        float* sums) {
+  for (int block = 0; block < blocks; ++block) {
+    Lanes coef_a;
+    std::copy_n(coef_a_row + block * kLanes, kLanes, coef_a.begin());
+    for (int IB = 0; IB < nb; ++IB) {
+      float* const column_sums = sums + (block * nb + IB) * kLanes;
+      const float* const coef_b_column = coef_b + IB * functions_b;
+      Lanes column;
+      std::copy_n(column_sums, kLanes, column.begin());
+      for (const RowEntry& t : row)
+        column = with_contribution(column, coef_a, coef_b_column[t.b], t.s);
+      std::copy_n(column.begin(), kLanes, column_sums);
+    }
+  }
+}
+
 }  // namespace
 
 MoAccumulation::MoAccumulation(std::span<const float> coef_a, int na, std::span<const float> coef_b,
                                int nb)
-    : na_(na), nb_(nb), blocks_((na + kLanes - 1) / kLanes) {
+    : nb_(nb), blocks_((na + kLanes - 1) / kLanes) {
   const int functions_a = na > 0 ? static_cast<int>(coef_a.size()) / na : 0;
   coef_a_.assign(at(functions_a * blocks_ * kLanes), 0.0f);
   // Function k's lanes follow each other block by block: MO i at k *
@@ -56,22 +82,9 @@ MoAccumulation::MoAccumulation(std::span<const float> coef_a, int na, std::span<
   zeros_add_nothing_ = finite && std::isfinite(largest_a * largest_b);
 }
 
-// The column stays in registers over the whole row.  On x86-64 a second
-// version takes eight lanes at a time where the processor has them: the
-// same float operations, so the same bits.
-QORN_VECTOR_CLONES void MoAccumulation::add_row(int a, std::span<const RowEntry> row) {
-  for (int block = 0; block < blocks_; ++block) {
-    Lanes coef_a;
-    std::copy_n(coef_a_.begin() + (a * blocks_ + block) * kLanes, kLanes, coef_a.begin());
-    for (int IB = 0; IB < nb_; ++IB) {
-      float* const sums = sum_.data() + (block * nb_ + IB) * kLanes;
-      const float* const coef_b = coef_b_.data() + IB * functions_b_;
-      Lanes column;
-      std::copy_n(sums, kLanes, column.begin());
-      for (const RowEntry& t : row) column = with_contribution(column, coef_a, coef_b[t.b], t.s);
-      std::copy_n(column.begin(), kLanes, sums);
-    }
-  }
+void MoAccumulation::add_row(int a, std::span<const RowEntry> row) {
+  add_row_to_sums(coef_a_.data() + a * blocks_ * kLanes, coef_b_.data(), blocks_, nb_,
+                  functions_b_, row, sum_.data());
 }
 
 float MoAccumulation::operator()(int IA, int IB) const {

@@ -6,7 +6,6 @@
 // blocks of kLanes.
 #pragma once
 
-#include <array>
 #include <span>
 #include <vector>
 
@@ -29,10 +28,10 @@ class MoAccumulation {
 
   float operator()(int IA, int IB) const;  // 0-based
 
- private:
   static constexpr int kLanes = 16;  // MO slots of A per block, padded for the vector unit
-  using Lanes = std::array<float, kLanes>;
-  int na_ = 0, nb_ = 0, blocks_ = 0, functions_b_ = 0;
+
+ private:
+  int nb_ = 0, blocks_ = 0, functions_b_ = 0;
   std::vector<float> coef_a_;  // per function, blocks_ * kLanes lanes
   std::vector<float> coef_b_;  // per MO IB, the weights of every function of B
   std::vector<float> sum_;     // S(IA, IB) at ((IA / kLanes) * nb_ + IB) * kLanes + IA % kLanes

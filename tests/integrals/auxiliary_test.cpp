@@ -61,7 +61,7 @@ TEST(Famake, AgreesWithClosedFormOverWorkingRange) {
       Orders a{};
       famake(nullptr, alpha, nt, nt, a);
       for (int k = 0; k < nt; ++k) {
-        const double expected = std::pow(double{alpha}, nt) * testing::aux_a(alpha, k);
+        const double expected = std::pow(static_cast<double>(alpha), nt) * testing::aux_a(static_cast<double>(alpha), k);
         EXPECT_NEAR(a[static_cast<size_t>(k)], expected, 2e-6 * std::fabs(expected) + 1e-30)
             << "NT " << nt << " alpha " << alpha << " order " << k;
       }
@@ -116,9 +116,9 @@ TEST(Fbmake, AgreesWithTaylorSeriesWhereEachMethodServes) {
         Orders b{};
         fbmake(x, n, b, method);
         for (int k = 0; k < n; ++k) {
-          const double expected = testing::aux_b(x, k);
+          const double expected = testing::aux_b(static_cast<double>(x), k);
           // B_k of odd k vanishes at beta = 0; measure against the size of B_0 there.
-          const double scale = std::max(std::fabs(expected), 1e-3 * testing::aux_b(x, 0));
+          const double scale = std::max(std::fabs(expected), 1e-3 * testing::aux_b(static_cast<double>(x), 0));
           EXPECT_NEAR(b[static_cast<size_t>(k)], expected, 2e-5 * scale)
               << "N " << n << " beta " << x << " method " << method << " order " << k;
         }

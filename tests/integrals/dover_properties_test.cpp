@@ -75,7 +75,8 @@ TEST(DoverProperties, ShellSumOfSquaresIsRotationInvariant) {
         double sum = 0.0;
         for (int ma = -sa.l; ma <= sa.l; ++ma)
           for (int mb = -sb.l; mb <= sb.l; ++mb) {
-            const double s = overlap({sa.n, sa.l, ma, sa.zeta}, {sb.n, sb.l, mb, sb.zeta}, d, 2.6f);
+            const double s = static_cast<double>(
+                overlap({sa.n, sa.l, ma, sa.zeta}, {sb.n, sb.l, mb, sb.zeta}, d, 2.6f));
             sum += s * s;
           }
         return sum;
@@ -154,7 +155,7 @@ TEST(DoverProperties, OneSOneSInAnyDirection) {
   for (const Direction d : directions(10))
     for (const float zeta : {0.8f, 1.3f, 2.0f})
       for (const float R : {0.2f, 1.4f, 3.0f, 6.5f, 10.0f}) {
-        const double rho = double{zeta} * double{R};
+        const double rho = static_cast<double>(zeta) * static_cast<double>(R);
         const double expected = std::exp(-rho) * (1.0 + rho + rho * rho / 3.0);
         EXPECT_NEAR(overlap({1, 0, 0, zeta}, {1, 0, 0, zeta}, d, R), expected, 2e-6)
             << "zeta " << zeta << " R " << R;

@@ -50,7 +50,7 @@ TEST(Overs, OneSOneSFollowsClosedForm) {
   // Equal exponents: S = exp(-rho) (1 + rho + rho^2 / 3), rho = zeta R.
   for (float zeta : {0.7f, 1.0f, 1.6f}) {
     for (float R : {0.3f, 1.0f, 2.0f, 4.5f, 9.0f}) {
-      const double rho = double{zeta} * double{R};
+      const double rho = static_cast<double>(zeta) * static_cast<double>(R);
       const double expected = std::exp(-rho) * (1.0 + rho + rho * rho / 3.0);
       EXPECT_NEAR(overs(engine_tables(), 1, 0, 0, zeta, 1, 0, 0, zeta, R, 1), expected, 2e-6)
           << "zeta " << zeta << " R " << R;
@@ -73,7 +73,8 @@ TEST(Overs, AgreesWithQuadratureForAllShellPairs) {
           for (int m = 0; m <= std::min(lA, lB); ++m)
             for (const auto& g : geometries) {
               const double expected = testing::local_overlap_by_quadrature(
-                  nA, lA, g.zA, nB, lB, g.zB, m, g.R);
+                  nA, lA, static_cast<double>(g.zA), nB, lB, static_cast<double>(g.zB), m,
+                  static_cast<double>(g.R));
               const float s = overs(engine_tables(), nA, lA, m, g.zA, nB, lB, m, g.zB, g.R, 1);
               // Single precision loses about 1e-6 to cancellation in the sum.
               EXPECT_NEAR(s, expected, 2e-6 + 1e-5 * std::fabs(expected))

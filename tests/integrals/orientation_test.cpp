@@ -89,7 +89,7 @@ TEST(Dover, OneCentreOverlapOfTwoExponents) {
         for (const float R : {0.0f, 1e-6f, 9e-6f}) {
           const float zA = 1.9f, zB = 1.6f;
           const double ratio =
-              2.0 * std::sqrt(double{zA} * double{zB}) / (double{zA} + double{zB});
+              2.0 * std::sqrt(static_cast<double>(zA) * static_cast<double>(zB)) / (static_cast<double>(zA) + static_cast<double>(zB));
           const double expected = std::pow(ratio, 2 * n + 1);
           EXPECT_NEAR(overlap({n, l, m, zA}, {n, l, m, zB}, kSkew, R), expected, 2e-6)
               << n << l << m << " R " << R;
@@ -166,7 +166,8 @@ struct Frame {
 };
 
 Frame local_frame(Direction d) {
-  const double L = d.L, M = d.M, N = d.N;
+  const auto L = static_cast<double>(d.L), M = static_cast<double>(d.M),
+             N = static_cast<double>(d.N);
   const double s = L * L + M * M;
   if (s < 1e-5) {
     const double f = N > 0 ? 1.0 : -1.0;
@@ -255,8 +256,8 @@ TEST(RotationCoefficients, MatricesAreOrthogonal) {
         for (int j = 1; j <= size; ++j) {
           double rows = 0.0, columns = 0.0;
           for (int k = 1; k <= size; ++k) {
-            rows += double{D(i, k)} * double{D(j, k)};
-            columns += double{D(k, i)} * double{D(k, j)};
+            rows += static_cast<double>(D(i, k)) * static_cast<double>(D(j, k));
+            columns += static_cast<double>(D(k, i)) * static_cast<double>(D(k, j));
           }
           const double expected = i == j ? 1.0 : 0.0;
           EXPECT_NEAR(rows, expected, 1e-5) << size << " rows " << i << "," << j << " for ("
@@ -299,7 +300,8 @@ TEST(Dover, KeptLocalOverlapsAndRotationsGiveTheSameBits) {
   };
   const std::pair<Direction, float> lines[] = {
       {kSkew, 2.5f}, {kAgainstZ, 4.0f}, {{0.001f, 0.0f, -0.9999995f}, 3.0f}, {kAlongZ, 0.0f}};
-  for (const auto& [d, R] : lines) {
+  for (const auto& [d, distance] : lines) {
+    const float R = distance;  // a lambda below captures it
     const bool coincident = R < kCoincidentCentres;
     const PRotation p = p_rotation(d.L, d.M, d.N);
     const DRotation dd = d_rotation(d.L, d.M, d.N);

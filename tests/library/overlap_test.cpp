@@ -137,8 +137,8 @@ TEST(OverlapMatrix, ShellTracesAreInvariantUnderRotation) {
       if (si.l == sj.l) {
         double t0 = 0, t1 = 0;
         for (int m = 0; m < si.function_count(); ++m) {
-          t0 += double{s0.S(first_i + static_cast<std::size_t>(m), first_j + static_cast<std::size_t>(m))};
-          t1 += double{s1.S(first_i + static_cast<std::size_t>(m), first_j + static_cast<std::size_t>(m))};
+          t0 += static_cast<double>(s0.S(first_i + static_cast<std::size_t>(m), first_j + static_cast<std::size_t>(m)));
+          t1 += static_cast<double>(s1.S(first_i + static_cast<std::size_t>(m), first_j + static_cast<std::size_t>(m)));
         }
         EXPECT_NEAR(t0, t1, 2e-6) << "shells at " << first_i << " and " << first_j;
       }
@@ -190,7 +190,7 @@ TEST(MoOverlap, EqualsTheTransformedBasisOverlap) {
       double expected = 0;
       for (std::size_t p = 0; p < basis.size(); ++p)
         for (std::size_t q = 0; q < basis.size(); ++q)
-          expected += mos_a.coefficients(i, p) * mos_b.coefficients(j, q) * double{s.S(p, q)};
+          expected += mos_a.coefficients(i, p) * mos_b.coefficients(j, q) * static_cast<double>(s.S(p, q));
       EXPECT_NEAR(mo.S(i, j), expected, 1e-5) << i << "," << j;
     }
   }

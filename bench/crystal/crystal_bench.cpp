@@ -1,0 +1,171 @@
+// qorn-crystal: the whole pipeline on the anthracene example and on a
+// synthetic crystal of large molecules, and the pair stage against the
+// size of the crystal and the number of pairs.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "crystal/pipeline.h"
+#include "qorn/crystal.hpp"
+#include "qorn/pair_table.hpp"
+
+namespace {
+
+using namespace qorn;
+
+const std::string kAnthracene = std::string(QORN_SOURCE_DIR) + "/examples/anthracene/anthracene_COD5000168.cif";
+
+std::string temporary_file(const std::string& name, const std::string& text) {
+  std::string path = (std::filesystem::temp_directory_path() / name).string();
+  std::ofstream(path) << text;
+  return path;
+}
+
+std::string p1_cif(const CellParameters& cell, const std::vector<std::pair<std::string, Vec3>>& atoms) {
+  std::ostringstream out;
+  out.precision(10);
+  out << "data_synthetic\n_cell_length_a " << cell.a << "\n_cell_length_b " << cell.b
+      << "\n_cell_length_c " << cell.c << "\n_cell_angle_alpha " << cell.alpha
+      << "\n_cell_angle_beta " << cell.beta << "\n_cell_angle_gamma " << cell.gamma
+      << "\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n"
+      << "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+         "_atom_site_fract_y\n_atom_site_fract_z\n";
+  int n = 0;
+  for (const auto& [element, f] : atoms)
+    out << element << ++n << ' ' << element << ' ' << f[0] << ' ' << f[1] << ' ' << f[2] << '\n';
+  return out.str();
+}
+
+// A linear acene of `rings` rings in the xz plane, long axis along z (Å):
+// regular hexagons of C-C 1.40 Å with their apex carbons on the x side,
+// ring centres 2h = 1.40 sqrt(3) apart, C-H 1.08 Å.
+std::vector<std::pair<std::string, Vec3>> acene(int rings) {
+  std::vector<std::pair<std::string, Vec3>> atoms;
+  const double cc = 1.40, ch = 1.08, h = cc * std::sqrt(3.0) / 2;
+  const double z0 = -(rings - 1) * h;
+  for (int r = 0; r < rings; ++r) {
+    double zc = z0 + 2 * r * h;
+    for (double side : {-1.0, 1.0}) {
+      atoms.push_back({"C", {side * cc, 0, zc}});
+      atoms.push_back({"H", {side * (cc + ch), 0, zc}});
+    }
+  }
+  for (int e = 0; e <= rings; ++e) {
+    double z = z0 + (2 * e - 1) * h;
+    bool end = e == 0 || e == rings;
+    double outward = e == 0 ? -1.0 : 1.0;
+    for (double side : {-1.0, 1.0}) {
+      atoms.push_back({"C", {side * cc / 2, 0, z}});
+      if (end) atoms.push_back({"H", {side * (cc / 2 + ch / 2), 0, z + outward * ch * std::sqrt(3.0) / 2}});
+    }
+  }
+  return atoms;
+}
+
+// Four undecacene molecules (C46H26, 210 EHT functions each) in a right-angled
+// cell, herringbone-tilted by +-30 degrees about their long axes.
+std::string large_molecule_cif() {
+  CellParameters cell{16.0, 12.0, 36.0, 90, 90, 90};
+  std::vector<std::pair<std::string, Vec3>> atoms;
+  const double kTilt = 30.0 * 3.14159265358979 / 180;
+  const Vec3 origins[4] = {{0.25, 0.25, 0.5}, {0.75, 0.25, 0.5}, {0.25, 0.75, 0.5}, {0.75, 0.75, 0.5}};
+  for (int m = 0; m < 4; ++m) {
+    double angle = (m == 0 || m == 3) ? kTilt : -kTilt;
+    for (const auto& [element, r] : acene(11)) {
+      Vec3 turned{r[0] * std::cos(angle), r[0] * std::sin(angle), r[2]};
+      Vec3 f{origins[m][0] + turned[0] / cell.a, origins[m][1] + turned[1] / cell.b,
+             origins[m][2] + turned[2] / cell.c};
+      atoms.push_back({element, f});
+    }
+  }
+  return p1_cif(cell, atoms);
+}
+
+// The anthracene crystal as an n x n x n supercell in P1.
+std::string anthracene_supercell(int n) {
+  Crystal crystal = read_cif(kAnthracene);
+  MolecularCrystal m = build_molecules(crystal);
+  CellParameters cell = crystal.cell;
+  cell.a *= n, cell.b *= n, cell.c *= n;
+  std::vector<std::pair<std::string, Vec3>> atoms;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < n; ++k)
+        for (const CellMolecule& mol : m.molecules)
+          for (const Atom& atom : mol.molecule.atoms) {
+            Vec3 f = to_fractional(m.lattice, atom.position);
+            Vec3 g{(f[0] + i) / n, (f[1] + j) / n, (f[2] + k) / n};
+            for (double& x : g) x -= std::floor(x);
+            atoms.push_back({atom.element, g});
+          }
+  return p1_cif(cell, atoms);
+}
+
+crystal::PipelineOptions options() { return {}; }
+
+void BM_AnthraceneCifToTable(benchmark::State& state) {
+  const EhtParameters& parameters = default_eht_parameters();
+  for (auto _ : state) {
+    crystal::StructureResult r = crystal::run_structure(kAnthracene, parameters, options());
+    std::string table = crystal::format_report(r);
+    benchmark::DoNotOptimize(table);
+  }
+}
+BENCHMARK(BM_AnthraceneCifToTable)->Unit(benchmark::kMillisecond);
+
+void BM_LargeMoleculesCifToTable(benchmark::State& state) {
+  std::string path = temporary_file("qorn-crystal-bench-undecacene.cif", large_molecule_cif());
+  const EhtParameters& parameters = default_eht_parameters();
+  std::size_t pairs = 0;
+  for (auto _ : state) {
+    crystal::StructureResult r = crystal::run_structure(path, parameters, options());
+    pairs = r.table.pairs.size();
+    std::string table = crystal::format_report(r);
+    benchmark::DoNotOptimize(table);
+  }
+  state.counters["pairs"] = double(pairs);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_LargeMoleculesCifToTable)->Unit(benchmark::kMillisecond);
+
+// The pair search alone on supercells: the same pairs per molecule, a
+// crystal 1, 8 and 27 times larger.  Time per pair should stay flat.
+void BM_PairSearchSupercell(benchmark::State& state) {
+  int n = int(state.range(0));
+  MolecularCrystal m = build_molecules(read_cif_text(anthracene_supercell(n), "supercell"));
+  std::size_t pairs = 0;
+  for (auto _ : state) {
+    PairTable t = find_pairs(m);
+    pairs = t.pairs.size();
+    benchmark::DoNotOptimize(t);
+  }
+  state.counters["molecules"] = double(m.molecules.size());
+  state.counters["pairs"] = double(pairs);
+  state.counters["pair_rate"] = benchmark::Counter(double(pairs), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PairSearchSupercell)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// Couplings of the anthracene pairs for growing cut-offs: time per pair.
+void BM_CouplingsByCutoff(benchmark::State& state) {
+  crystal::PipelineOptions o = options();
+  o.pairs.cutoff = double(state.range(0));
+  const EhtParameters& parameters = default_eht_parameters();
+  std::size_t pairs = 0;
+  for (auto _ : state) {
+    crystal::StructureResult r = crystal::run_structure(kAnthracene, parameters, o);
+    pairs = r.table.pairs.size();
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["pairs"] = double(pairs);
+  state.counters["pair_rate"] = benchmark::Counter(double(pairs), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CouplingsByCutoff)->Arg(4)->Arg(5)->Arg(7)->Arg(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,134 @@
+// A molecular crystal as read from a CIF, and the discrete molecules of its
+// unit cell.
+//
+// Lengths in ångström, angles in degrees.  Fractional coordinates refer to
+// the cell vectors a, b, c; Cartesian ones to the orthonormal frame with a
+// along x and b in the xy plane.  A symmetry operation maps fractional x to
+// W x + w (W integer-valued, w in cell units).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "qorn/molecule.hpp"
+
+namespace qorn {
+
+using Cell = std::array<int, 3>;  // an integer lattice translation
+
+struct CellParameters {
+  double a = 0, b = 0, c = 0;              // Å
+  double alpha = 90, beta = 90, gamma = 90;  // degrees
+  friend bool operator==(const CellParameters&, const CellParameters&) = default;
+};
+
+// The three lattice vectors as rows (Å).
+struct Lattice {
+  std::array<Vec3, 3> vectors{};
+  friend bool operator==(const Lattice&, const Lattice&) = default;
+};
+
+struct SymmetryOperation {
+  std::array<std::array<double, 3>, 3> rotation{};  // W, fractional
+  Vec3 translation{};                               // w, fractional
+  std::string text;                                 // "-x+1/2,y+1/2,-z"
+  friend bool operator==(const SymmetryOperation&, const SymmetryOperation&) = default;
+};
+
+struct AtomSite {
+  std::string label;    // "C1"
+  std::string element;  // canonical symbol: "C", "Cl" (deuterium read as "H")
+  Vec3 fractional{};
+  double occupancy = 1;
+  int disorder_group = 0;  // 0: not disordered
+  friend bool operator==(const AtomSite&, const AtomSite&) = default;
+};
+
+// What a CIF says about a crystal, before any symmetry is applied.
+struct Crystal {
+  std::string source;  // the file (or a name) for diagnostics
+  std::string name;    // data block name
+  CellParameters cell;
+  std::vector<SymmetryOperation> operations;  // the first is the identity
+  std::vector<AtomSite> sites;
+  friend bool operator==(const Crystal&, const Crystal&) = default;
+};
+
+// Limits that refuse absurd input before memory runs out.
+inline constexpr std::size_t kMaxAtomsPerCell = 200000;
+
+// Reads the first data block with atom sites.  Throws qorn::InputError naming
+// the file for an unreadable CIF, a missing or absurd cell, missing atom
+// sites, an unknown element or unusable symmetry operations.
+Crystal read_cif(const std::string& path);
+
+// The same from CIF text in memory; `source` names it in diagnostics.
+Crystal read_cif_text(const std::string& text, const std::string& source);
+
+// Checks the cell is usable: lengths and angles in range, volume above 0.
+// Throws qorn::InputError naming `source` otherwise.
+void check_cell(const CellParameters& cell, const std::string& source);
+
+Lattice lattice_vectors(const CellParameters& cell);
+double cell_volume(const Lattice& lattice);  // Å^3
+Vec3 to_cartesian(const Lattice& lattice, const Vec3& fractional);
+Vec3 to_fractional(const Lattice& lattice, const Vec3& cartesian);
+Vec3 lattice_translation(const Lattice& lattice, const Cell& cell);  // Å
+
+Vec3 apply_operation(const SymmetryOperation& operation, const Vec3& fractional);
+
+// The Cartesian rotation of an operation, R = A W A^-1 with the lattice
+// vectors as the columns of A, made exactly orthogonal (nearest rotation)
+// so that rounded cell constants do not stretch orbitals.
+std::array<std::array<double, 3>, 3> cartesian_rotation(const Lattice& lattice,
+                                                        const SymmetryOperation& operation);
+
+Vec3 centroid(const Molecule& molecule);       // unweighted mean of positions, Å
+std::string formula(const Molecule& molecule);  // Hill order: "C14H10"
+
+// One molecule of the reference cell: the image of a prototype under one
+// symmetry operation plus a lattice translation, its atoms in the order of
+// the prototype's atoms, its centroid inside the cell.
+struct CellMolecule {
+  Molecule molecule;  // Cartesian, Å, whole (not cut at cell edges)
+  int prototype = 0;  // index into MolecularCrystal::prototypes
+  int operation = 0;  // index into MolecularCrystal::operations
+  Cell translation{};  // atoms = operation(prototype atoms) + translation
+  Vec3 centroid_fractional{};  // in [0, 1)
+  friend bool operator==(const CellMolecule&, const CellMolecule&) = default;
+};
+
+struct MolecularCrystal {
+  std::string source;
+  Lattice lattice;
+  std::vector<SymmetryOperation> operations;
+  std::vector<Molecule> prototypes;  // symmetry-distinct molecules
+  std::vector<CellMolecule> molecules;  // Z of them
+  double z_prime = 0;                   // Z / number of operations
+  std::vector<std::string> warnings;    // disorder, missing hydrogen atoms
+  friend bool operator==(const MolecularCrystal&, const MolecularCrystal&) = default;
+};
+
+struct MoleculeOptions {
+  double bond_tolerance = 0.4;   // Å added to the sum of covalent radii
+  double merge_distance = 0.5;   // Å: symmetry copies of a site closer than this are one atom
+};
+
+// Expands the sites by symmetry, merges copies on special positions, bonds
+// atoms by covalent radii and rebuilds whole molecules across cell edges.
+// Keeps the major component of disordered sites (with a warning).  Throws
+// qorn::InputError for a structure that does not fall apart into discrete
+// molecules.
+MolecularCrystal build_molecules(const Crystal& crystal, const MoleculeOptions& options = {});
+
+// Covalent radius (Å) of an element symbol, Cordero et al., Dalton Trans.
+// 2832 (2008); -1 for an unknown symbol.
+double covalent_radius(const std::string& element);
+
+// The canonical symbol ("Cl") of a symbol in any case ("CL", "cl"); empty
+// when it names no element.
+std::string canonical_element(const std::string& symbol);
+
+}  // namespace qorn

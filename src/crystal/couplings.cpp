@@ -1,0 +1,188 @@
+// Orbitals on every molecule of the cell and the couplings of pairs.
+#include <cmath>
+#include <regex>
+
+#include "qorn/errors.hpp"
+#include "qorn/overlap.hpp"
+#include "qorn/pair_couplings.hpp"
+
+namespace qorn {
+
+namespace {
+
+constexpr double kSqrt3 = 1.7320508075688772;
+
+using Quadratic = std::array<std::array<double, 3>, 3>;
+
+// The d functions as quadratic forms r^T Q r, all of the same norm
+// (Frobenius norm squared 3/2), in basis order m = -2 .. 2.
+const std::array<Quadratic, 5>& d_forms() {
+  static const std::array<Quadratic, 5> forms = [] {
+    std::array<Quadratic, 5> q{};
+    q[0][0][1] = q[0][1][0] = kSqrt3 / 2;  // xy
+    q[1][1][2] = q[1][2][1] = kSqrt3 / 2;  // yz
+    q[2][0][0] = q[2][1][1] = -0.5;        // z2 = (3z^2 - r^2)/2
+    q[2][2][2] = 1.0;
+    q[3][0][2] = q[3][2][0] = kSqrt3 / 2;  // xz
+    q[4][0][0] = kSqrt3 / 2;               // x2-y2
+    q[4][1][1] = -kSqrt3 / 2;
+    return q;
+  }();
+  return forms;
+}
+
+// D(m', m) with rotated d_m = sum over m' of D(m', m) d_m': the rotated
+// function d_m(R^T r) is the form R Q_m R^T.
+std::array<std::array<double, 5>, 5> d_rotation(const Rotation& r) {
+  const auto& q = d_forms();
+  std::array<std::array<double, 5>, 5> out{};
+  for (int m = 0; m < 5; ++m) {
+    Quadratic turned{};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 3; ++k)
+          for (int l = 0; l < 3; ++l) turned[i][j] += r[i][k] * q[m][k][l] * r[j][l];
+    for (int mp = 0; mp < 5; ++mp) {
+      double dot = 0;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) dot += q[mp][i][j] * turned[i][j];
+      out[mp][m] = dot / 1.5;
+    }
+  }
+  return out;
+}
+
+std::vector<double> selected_levels(const EhtResult& eht, const std::vector<int>& levels) {
+  std::vector<double> out;
+  for (int level : levels) out.push_back(eht.levels[std::size_t(level)]);
+  return out;
+}
+
+MoSet selected_mos(const EhtResult& eht, const std::vector<int>& levels) {
+  MoSet mos;
+  mos.levels = selected_levels(eht, levels);
+  mos.coefficients = Matrix<double>(levels.size(), eht.coefficients.cols);
+  for (std::size_t i = 0; i < levels.size(); ++i)
+    for (std::size_t j = 0; j < eht.coefficients.cols; ++j)
+      mos.coefficients(i, j) = eht.coefficients(std::size_t(levels[i]), j);
+  return mos;
+}
+
+}  // namespace
+
+int orbital_level(const std::string& name, const EhtResult& eht) {
+  static const std::regex pattern(R"((HOMO|LUMO)(([-+])([0-9]{1,4}))?)");
+  std::smatch match;
+  if (!std::regex_match(name, match, pattern))
+    throw InputError("orbital '" + name + "': expected HOMO, LUMO, HOMO-n or LUMO+n");
+  bool homo = match[1] == "HOMO";
+  int offset = match[2].matched ? std::stoi(match[4]) : 0;
+  if (match[2].matched && (match[3] == "-") != homo)
+    throw InputError("orbital '" + name + "': count down from the HOMO (HOMO-n), up from the LUMO (LUMO+n)");
+  int base = homo ? eht.homo : eht.lumo;
+  int level = homo ? base - offset : base + offset;
+  if (base < 0 || level < 0 || level >= int(eht.levels.size()))
+    throw InputError("orbital '" + name + "': the molecule has " + std::to_string(eht.levels.size()) +
+                     " levels, HOMO " + std::to_string(eht.homo + 1) + ", no such level");
+  return level;
+}
+
+MoSet rotated_mos(const Basis& basis, const MoSet& mos, const Rotation& r) {
+  MoSet out = mos;
+  auto d = d_rotation(r);
+  for (std::size_t row = 0; row < mos.coefficients.rows; ++row) {
+    std::size_t f = 0;
+    for (const Shell& shell : basis.shells) {
+      if (shell.l == 1) {
+        // (p_y, p_z, p_x) -> (x, y, z), turn, back.
+        double v[3] = {mos.coefficients(row, f + 2), mos.coefficients(row, f), mos.coefficients(row, f + 1)};
+        double w[3] = {};
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 3; ++j) w[i] += r[std::size_t(i)][std::size_t(j)] * v[j];
+        out.coefficients(row, f + 2) = w[0];
+        out.coefficients(row, f) = w[1];
+        out.coefficients(row, f + 1) = w[2];
+      } else if (shell.l == 2) {
+        for (std::size_t mp = 0; mp < 5; ++mp) {
+          double sum = 0;
+          for (std::size_t m = 0; m < 5; ++m) sum += d[mp][m] * mos.coefficients(row, f + m);
+          out.coefficients(row, f + mp) = sum;
+        }
+      }
+      f += std::size_t(shell.function_count());
+    }
+  }
+  return out;
+}
+
+CrystalOrbitals crystal_orbitals(const MolecularCrystal& crystal, const EhtParameters& parameters,
+                                 const CouplingOptions& options) {
+  CrystalOrbitals out;
+  out.names = options.orbitals;
+  std::vector<std::vector<int>> levels;
+  for (std::size_t p = 0; p < crystal.prototypes.size(); ++p) {
+    try {
+      out.prototypes.push_back(run_eht(crystal.prototypes[p], parameters, options.eht));
+      std::vector<int> chosen;
+      for (const std::string& name : options.orbitals)
+        chosen.push_back(orbital_level(name, out.prototypes.back()));
+      levels.push_back(chosen);
+    } catch (const InputError& e) {
+      throw InputError(crystal.source + ": molecule " + formula(crystal.prototypes[p]) + ": " + e.what());
+    }
+  }
+  for (const CellMolecule& molecule : crystal.molecules) {
+    const EhtResult& eht = out.prototypes[std::size_t(molecule.prototype)];
+    MoleculeOrbitals m;
+    m.basis = eht.basis;
+    m.hii = eht.hii;
+    Rotation r = cartesian_rotation(crystal.lattice, crystal.operations[std::size_t(molecule.operation)]);
+    m.mos = rotated_mos(eht.basis, selected_mos(eht, levels[std::size_t(molecule.prototype)]), r);
+    out.molecules.push_back(m);
+  }
+  return out;
+}
+
+std::vector<OrbitalCoupling> pair_coupling(const MolecularCrystal& crystal,
+                                           const CrystalOrbitals& orbitals,
+                                           const MoleculePair& pair,
+                                           const CouplingOptions& options) {
+  const Molecule& ma = crystal.molecules[std::size_t(pair.a)].molecule;
+  const Molecule& mb = crystal.molecules[std::size_t(pair.b)].molecule;
+  const MoleculeOrbitals& oa = orbitals.molecules[std::size_t(pair.a)];
+  const MoleculeOrbitals& ob = orbitals.molecules[std::size_t(pair.b)];
+  Vec3 t = lattice_translation(crystal.lattice, pair.translation);
+
+  MoOverlapResult s = mo_overlap(ma, oa.basis, oa.mos, mb, ob.basis, ob.mos, t);
+  MoOverlapResult classic =
+      mo_overlap(ma, oa.basis, oa.mos, mb, ob.basis, ob.mos, t, {kClassicCutoffBohr});
+  BasisOverlap basis_overlap = overlap_matrix(ma, oa.basis, mb, ob.basis, t);
+  const Matrix<float>& sb = basis_overlap.S;
+
+  // H_ij of the dimer between functions of A and of B, eV.
+  Matrix<double> h(sb.rows, sb.cols);
+  for (std::size_t i = 0; i < sb.rows; ++i)
+    for (std::size_t j = 0; j < sb.cols; ++j)
+      h(i, j) = wolfsberg_helmholz(oa.hii[i], ob.hii[j], double(sb(i, j)), options.eht);
+
+  std::vector<OrbitalCoupling> out;
+  for (std::size_t o = 0; o < orbitals.names.size(); ++o) {
+    OrbitalCoupling c;
+    c.S = double(s.S(o, o));
+    c.S_classic = double(classic.S(o, o));
+    c.t = options.classic_energy * c.S;
+    double j = 0;
+    for (std::size_t i = 0; i < sb.rows; ++i) {
+      double row = 0;
+      for (std::size_t k = 0; k < sb.cols; ++k) row += h(i, k) * ob.mos.coefficients(o, k);
+      j += oa.mos.coefficients(o, i) * row;
+    }
+    c.J = j;
+    double mean_energy = 0.5 * (oa.mos.levels[o] + ob.mos.levels[o]);
+    c.t_eff = (c.J - c.S * mean_energy) / (1 - c.S * c.S);
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace qorn

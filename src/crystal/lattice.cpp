@@ -1,0 +1,140 @@
+// Cell geometry: lattice vectors, fractional and Cartesian coordinates,
+// symmetry operations in both frames.
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include <Eigen/Dense>
+
+#include "qorn/crystal.hpp"
+#include "qorn/errors.hpp"
+
+namespace qorn {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegree = kPi / 180.0;
+// Cells thinner than this (Å^3 per Å^3 of a*b*c) are degenerate.
+constexpr double kMinRelativeVolume = 1e-6;
+constexpr double kMaxCellLength = 1.0e4;  // Å: no molecular crystal comes near
+
+Eigen::Matrix3d columns(const Lattice& lattice) {
+  Eigen::Matrix3d a;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) a(j, i) = lattice.vectors[i][j];
+  return a;
+}
+
+double relative_volume(const CellParameters& cell) {
+  double ca = std::cos(cell.alpha * kDegree), cb = std::cos(cell.beta * kDegree),
+         cg = std::cos(cell.gamma * kDegree);
+  double v2 = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
+  return v2 > 0 ? std::sqrt(v2) : 0.0;
+}
+
+std::string describe(const CellParameters& cell) {
+  std::ostringstream out;
+  out << "a " << cell.a << " b " << cell.b << " c " << cell.c << " Å, alpha " << cell.alpha
+      << " beta " << cell.beta << " gamma " << cell.gamma << " degrees";
+  return out.str();
+}
+
+}  // namespace
+
+void check_cell(const CellParameters& cell, const std::string& source) {
+  for (double length : {cell.a, cell.b, cell.c})
+    if (!(length > 0) || !(length < kMaxCellLength))
+      throw InputError(source + ": absurd cell (" + describe(cell) +
+                       "): lengths must lie between 0 and 10000 Å");
+  for (double angle : {cell.alpha, cell.beta, cell.gamma})
+    if (!(angle > 0) || !(angle < 180))
+      throw InputError(source + ": absurd cell (" + describe(cell) +
+                       "): angles must lie between 0 and 180 degrees");
+  if (!(relative_volume(cell) > kMinRelativeVolume))
+    throw InputError(source + ": absurd cell (" + describe(cell) + "): volume is zero");
+}
+
+Lattice lattice_vectors(const CellParameters& cell) {
+  double ca = std::cos(cell.alpha * kDegree), cb = std::cos(cell.beta * kDegree),
+         cg = std::cos(cell.gamma * kDegree), sg = std::sin(cell.gamma * kDegree);
+  double volume = cell.a * cell.b * cell.c * relative_volume(cell);
+  Lattice lattice;
+  lattice.vectors[0] = {cell.a, 0, 0};
+  lattice.vectors[1] = {cell.b * cg, cell.b * sg, 0};
+  lattice.vectors[2] = {cell.c * cb, cell.c * (ca - cb * cg) / sg, volume / (cell.a * cell.b * sg)};
+  return lattice;
+}
+
+double cell_volume(const Lattice& lattice) { return columns(lattice).determinant(); }
+
+Vec3 to_cartesian(const Lattice& lattice, const Vec3& f) {
+  Vec3 r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r[j] += f[i] * lattice.vectors[i][j];
+  return r;
+}
+
+Vec3 to_fractional(const Lattice& lattice, const Vec3& r) {
+  Eigen::Vector3d f = columns(lattice).inverse() * Eigen::Vector3d(r[0], r[1], r[2]);
+  return {f[0], f[1], f[2]};
+}
+
+Vec3 lattice_translation(const Lattice& lattice, const Cell& cell) {
+  return to_cartesian(lattice, {double(cell[0]), double(cell[1]), double(cell[2])});
+}
+
+Vec3 apply_operation(const SymmetryOperation& op, const Vec3& f) {
+  Vec3 r = op.translation;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r[i] += op.rotation[i][j] * f[j];
+  return r;
+}
+
+std::array<std::array<double, 3>, 3> cartesian_rotation(const Lattice& lattice,
+                                                        const SymmetryOperation& op) {
+  Eigen::Matrix3d w;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) w(i, j) = op.rotation[i][j];
+  Eigen::Matrix3d a = columns(lattice);
+  Eigen::Matrix3d r = a * w * a.inverse();
+  // Nearest orthogonal matrix: U V^T of the singular value decomposition.
+  Eigen::JacobiSVD<Eigen::Matrix3d> svd(r, Eigen::ComputeFullU | Eigen::ComputeFullV);
+  Eigen::Matrix3d q = svd.matrixU() * svd.matrixV().transpose();
+  std::array<std::array<double, 3>, 3> out{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) out[i][j] = q(i, j);
+  return out;
+}
+
+Vec3 centroid(const Molecule& molecule) {
+  Vec3 c{};
+  for (const Atom& atom : molecule.atoms)
+    for (int k = 0; k < 3; ++k) c[k] += atom.position[k];
+  if (!molecule.atoms.empty())
+    for (double& x : c) x /= double(molecule.atoms.size());
+  return c;
+}
+
+std::string formula(const Molecule& molecule) {
+  std::map<std::string, int> counts;
+  for (const Atom& atom : molecule.atoms) ++counts[atom.element];
+  // Hill order: C first, then H, then the rest alphabetically; without
+  // carbon, all alphabetically.
+  std::string out;
+  auto put = [&](const std::string& element) {
+    auto it = counts.find(element);
+    if (it == counts.end()) return;
+    out += element;
+    if (it->second > 1) out += std::to_string(it->second);
+    counts.erase(it);
+  };
+  if (counts.count("C")) {
+    put("C");
+    put("H");
+  }
+  while (!counts.empty()) put(counts.begin()->first);
+  return out;
+}
+
+}  // namespace qorn

@@ -1,0 +1,354 @@
+// From atom sites to the whole molecules of the unit cell.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <queue>
+#include <sstream>
+
+#include "qorn/crystal.hpp"
+#include "qorn/errors.hpp"
+
+namespace qorn {
+
+namespace {
+
+constexpr double kFaceTolerance = 1e-6;  // fractional
+
+struct CellAtom {
+  std::string element;
+  Vec3 fractional{};  // wrapped into [0, 1)
+  int site = 0;
+  int operation = 0;
+};
+
+struct Bond {
+  int other = 0;
+  Cell cell{};  // the other atom's image in this cell is bonded
+};
+
+double norm(const Vec3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+Vec3 minus(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+Vec3 wrapped(const Vec3& f) {
+  Vec3 w{};
+  for (int k = 0; k < 3; ++k) {
+    w[k] = f[k] - std::floor(f[k]);
+    if (w[k] >= 1.0) w[k] = 0.0;  // -1e-17 wraps to 1 - 1e-17, rounded to 1
+  }
+  return w;
+}
+
+// Shortest distance (Å) between fractional points a and b over the images
+// of b in the 27 nearest cells.
+double periodic_distance(const Lattice& lattice, const Vec3& a, const Vec3& b) {
+  Vec3 d = minus(b, a);
+  for (double& x : d) x -= std::round(x);
+  double best = norm(to_cartesian(lattice, d));
+  for (int i = -1; i <= 1; ++i)
+    for (int j = -1; j <= 1; ++j)
+      for (int k = -1; k <= 1; ++k)
+        best = std::min(best, norm(to_cartesian(lattice, {d[0] + i, d[1] + j, d[2] + k})));
+  return best;
+}
+
+// The disorder group to keep: the one with the largest mean occupancy, the
+// first of equal ones.  0 when no site is disordered.
+int major_disorder_group(const std::vector<AtomSite>& sites) {
+  std::map<int, std::pair<double, int>> groups;  // occupancy sum, count
+  std::vector<int> order;
+  for (const AtomSite& site : sites) {
+    if (site.disorder_group == 0) continue;
+    if (!groups.count(site.disorder_group)) order.push_back(site.disorder_group);
+    groups[site.disorder_group].first += site.occupancy;
+    groups[site.disorder_group].second += 1;
+  }
+  int best = 0;
+  double best_mean = -1;
+  for (int group : order) {
+    double mean = groups[group].first / groups[group].second;
+    if (mean > best_mean + 1e-9) {
+      best = group;
+      best_mean = mean;
+    }
+  }
+  return best;
+}
+
+std::vector<AtomSite> ordered_sites(const Crystal& crystal, std::vector<std::string>& warnings) {
+  int keep = major_disorder_group(crystal.sites);
+  std::vector<AtomSite> kept;
+  std::vector<std::string> dropped;
+  for (const AtomSite& site : crystal.sites) {
+    if (site.disorder_group == 0 || site.disorder_group == keep)
+      kept.push_back(site);
+    else
+      dropped.push_back(site.label);
+  }
+  if (!dropped.empty()) {
+    std::ostringstream out;
+    out << "disordered structure: kept disorder group " << keep << ", left out "
+        << dropped.size() << " sites of the minor components (";
+    for (std::size_t i = 0; i < dropped.size() && i < 8; ++i) out << (i ? " " : "") << dropped[i];
+    if (dropped.size() > 8) out << " ...";
+    out << ")";
+    warnings.push_back(out.str());
+  }
+  return kept;
+}
+
+// Bins of the cell at least `reach` wide, so that the points within reach
+// of a point are found among the neighbouring bins: the work grows with the
+// number of points, not its square.
+class PeriodicBins {
+ public:
+  PeriodicBins(const Lattice& lattice, double reach) {
+    double volume = cell_volume(lattice);
+    for (int i = 0; i < 3; ++i) {
+      const Vec3& u = lattice.vectors[std::size_t((i + 1) % 3)];
+      const Vec3& v = lattice.vectors[std::size_t((i + 2) % 3)];
+      Vec3 cross{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      double width = volume / norm(cross);  // distance between opposite faces, Å
+      bins_[i] = std::max(1, std::min(kMaxBins, int(width / reach)));
+      span_[i] = int(std::ceil(reach / (width / bins_[i])));
+    }
+    members_.resize(std::size_t(bins_[0] * bins_[1] * bins_[2]));
+  }
+
+  void insert(int index, const Vec3& wrapped_fractional) {
+    members_[slot(bin_of(wrapped_fractional))].push_back(index);
+  }
+
+  // Calls visit(index, cell) for every point whose image in `cell` may lie
+  // within reach of the point at wrapped_fractional.
+  template <class Visit>
+  void visit_near(const Vec3& wrapped_fractional, Visit&& visit) const {
+    std::array<int, 3> b = bin_of(wrapped_fractional);
+    for (int di = -span_[0]; di <= span_[0]; ++di)
+      for (int dj = -span_[1]; dj <= span_[1]; ++dj)
+        for (int dk = -span_[2]; dk <= span_[2]; ++dk) {
+          std::array<int, 3> raw{b[0] + di, b[1] + dj, b[2] + dk}, index{};
+          Cell cell{};
+          for (int k = 0; k < 3; ++k) {
+            cell[std::size_t(k)] = int(std::floor(double(raw[std::size_t(k)]) / bins_[k]));
+            index[std::size_t(k)] = raw[std::size_t(k)] - cell[std::size_t(k)] * bins_[k];
+          }
+          for (int j : members_[slot(index)]) visit(j, cell);
+        }
+  }
+
+ private:
+  static constexpr int kMaxBins = 64;
+  std::array<int, 3> bin_of(const Vec3& f) const {
+    std::array<int, 3> b{};
+    for (int i = 0; i < 3; ++i) b[std::size_t(i)] = std::min(bins_[i] - 1, int(f[std::size_t(i)] * bins_[i]));
+    return b;
+  }
+  std::size_t slot(const std::array<int, 3>& b) const {
+    return std::size_t((b[0] * bins_[1] + b[1]) * bins_[2] + b[2]);
+  }
+  int bins_[3]{};
+  int span_[3]{};
+  std::vector<std::vector<int>> members_;
+};
+
+double image_distance(const Lattice& lattice, const Vec3& from, const Vec3& to, const Cell& cell) {
+  Vec3 d = minus(to, from);
+  for (int k = 0; k < 3; ++k) d[std::size_t(k)] += cell[std::size_t(k)];
+  return norm(to_cartesian(lattice, d));
+}
+
+// Every site under every operation; a copy that falls within the merge
+// distance of an atom already placed (a site on a special position, or a
+// CIF listing symmetry copies as sites of their own) is that atom.
+std::vector<CellAtom> expand_sites(const std::vector<AtomSite>& sites, const Crystal& crystal,
+                                   const Lattice& lattice, double merge_distance) {
+  std::vector<CellAtom> atoms;
+  PeriodicBins bins(lattice, merge_distance);
+  for (std::size_t s = 0; s < sites.size(); ++s) {
+    for (std::size_t k = 0; k < crystal.operations.size(); ++k) {
+      Vec3 f = wrapped(apply_operation(crystal.operations[k], sites[s].fractional));
+      bool copy = false;
+      bins.visit_near(f, [&](int j, const Cell& cell) {
+        copy = copy || image_distance(lattice, f, atoms[std::size_t(j)].fractional, cell) < merge_distance;
+      });
+      if (copy) continue;
+      bins.insert(int(atoms.size()), f);
+      atoms.push_back({sites[s].element, f, int(s), int(k)});
+    }
+  }
+  return atoms;
+}
+
+// Bonds within the sum of covalent radii plus the tolerance.
+std::vector<std::vector<Bond>> find_bonds(const std::vector<CellAtom>& atoms,
+                                          const Lattice& lattice, double tolerance) {
+  std::vector<double> radius(atoms.size());
+  double largest = 0;
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    radius[i] = covalent_radius(atoms[i].element);
+    largest = std::max(largest, radius[i]);
+  }
+  PeriodicBins bins(lattice, 2 * largest + tolerance);
+  for (std::size_t i = 0; i < atoms.size(); ++i) bins.insert(int(i), atoms[i].fractional);
+  std::vector<std::vector<Bond>> bonds(atoms.size());
+  for (std::size_t i = 0; i < atoms.size(); ++i)
+    bins.visit_near(atoms[i].fractional, [&](int j, const Cell& cell) {
+      if (std::size_t(j) == i && cell == Cell{}) return;
+      double d = image_distance(lattice, atoms[i].fractional, atoms[std::size_t(j)].fractional, cell);
+      if (d < radius[i] + radius[std::size_t(j)] + tolerance) bonds[i].push_back({j, cell});
+    });
+  return bonds;
+}
+
+struct Fragment {
+  std::vector<int> atoms;    // into the cell atoms
+  std::vector<Cell> cells;   // each atom's cell in the whole molecule
+};
+
+std::vector<Fragment> connected_fragments(const std::vector<CellAtom>& atoms,
+                                          const std::vector<std::vector<Bond>>& bonds,
+                                          const std::vector<AtomSite>& sites,
+                                          const std::string& source) {
+  std::vector<int> fragment_of(atoms.size(), -1);
+  std::vector<Cell> cell_of(atoms.size());
+  std::vector<Fragment> fragments;
+  for (std::size_t start = 0; start < atoms.size(); ++start) {
+    if (fragment_of[start] >= 0) continue;
+    Fragment fragment;
+    std::queue<int> todo;
+    todo.push(int(start));
+    fragment_of[start] = int(fragments.size());
+    cell_of[start] = {};
+    while (!todo.empty()) {
+      int i = todo.front();
+      todo.pop();
+      fragment.atoms.push_back(i);
+      for (const Bond& bond : bonds[std::size_t(i)]) {
+        Cell want{};
+        for (int k = 0; k < 3; ++k) want[k] = cell_of[std::size_t(i)][k] + bond.cell[k];
+        std::size_t j = std::size_t(bond.other);
+        if (fragment_of[j] < 0) {
+          fragment_of[j] = int(fragments.size());
+          cell_of[j] = want;
+          todo.push(bond.other);
+        } else if (cell_of[j] != want) {
+          throw InputError(
+              source + ": the structure does not fall apart into discrete molecules: atom " +
+              sites[std::size_t(atoms[std::size_t(i)].site)].label + " bonds to atom " +
+              sites[std::size_t(atoms[j].site)].label +
+              " of the next cell, an endless chain or network (a polymer, a salt with short "
+              "contacts or a framework); only molecular crystals can be paired");
+        }
+      }
+    }
+    std::sort(fragment.atoms.begin(), fragment.atoms.end(), [&](int x, int y) {
+      const CellAtom& a = atoms[std::size_t(x)];
+      const CellAtom& b = atoms[std::size_t(y)];
+      return std::pair(a.site, a.operation) < std::pair(b.site, b.operation);
+    });
+    for (int i : fragment.atoms) fragment.cells.push_back(cell_of[std::size_t(i)]);
+    fragments.push_back(fragment);
+  }
+  return fragments;
+}
+
+// A whole molecule in fractional coordinates, shifted so that its centroid
+// lies in the reference cell.
+std::vector<Vec3> whole_fractional(const Fragment& fragment, const std::vector<CellAtom>& atoms) {
+  std::vector<Vec3> f;
+  Vec3 c{};
+  for (std::size_t i = 0; i < fragment.atoms.size(); ++i) {
+    Vec3 p = atoms[std::size_t(fragment.atoms[i])].fractional;
+    for (int k = 0; k < 3; ++k) {
+      p[k] += fragment.cells[i][k];
+      c[k] += p[k] / double(fragment.atoms.size());
+    }
+    f.push_back(p);
+  }
+  // A centroid on a cell face (within rounding) goes to the face at 0.
+  for (Vec3& p : f)
+    for (int k = 0; k < 3; ++k) p[k] -= std::floor(c[k] + kFaceTolerance);
+  return f;
+}
+
+Vec3 mean(const std::vector<Vec3>& points) {
+  Vec3 c{};
+  for (const Vec3& p : points)
+    for (int k = 0; k < 3; ++k) c[k] += p[k] / double(points.size());
+  return c;
+}
+
+}  // namespace
+
+MolecularCrystal build_molecules(const Crystal& crystal, const MoleculeOptions& options) {
+  check_cell(crystal.cell, crystal.source);
+  MolecularCrystal out;
+  out.source = crystal.source;
+  out.lattice = lattice_vectors(crystal.cell);
+  out.operations = crystal.operations;
+  if (out.operations.empty())
+    throw InputError(crystal.source + ": no symmetry operations (not even the identity)");
+  std::vector<AtomSite> sites = ordered_sites(crystal, out.warnings);
+  for (const AtomSite& site : sites)
+    if (covalent_radius(site.element) < 0)
+      throw InputError(crystal.source + ": atom site " + site.label + ": element '" +
+                       site.element + "' has no covalent radius");
+  if (std::none_of(sites.begin(), sites.end(), [](const AtomSite& s) { return s.element == "H"; }))
+    out.warnings.push_back(
+        "no hydrogen atoms: extended-Hückel orbitals of molecules without their hydrogen atoms "
+        "are wrong; add them (riding positions) before trusting the couplings");
+
+  std::vector<CellAtom> atoms = expand_sites(sites, crystal, out.lattice, options.merge_distance);
+  std::vector<std::vector<Bond>> bonds = find_bonds(atoms, out.lattice, options.bond_tolerance);
+  std::vector<Fragment> fragments = connected_fragments(atoms, bonds, sites, crystal.source);
+
+  std::vector<std::vector<Vec3>> fractional;
+  for (const Fragment& fragment : fragments) fractional.push_back(whole_fractional(fragment, atoms));
+
+  // Each fragment not yet reached from a prototype becomes one; the images
+  // of a prototype under every operation are the molecules it stands for,
+  // rebuilt atom by atom so that they list its atoms in its order.
+  std::vector<bool> done(fragments.size(), false);
+  for (std::size_t p = 0; p < fragments.size(); ++p) {
+    if (done[p]) continue;
+    int prototype = int(out.prototypes.size());
+    Molecule proto;
+    for (std::size_t i = 0; i < fractional[p].size(); ++i)
+      proto.atoms.push_back({atoms[std::size_t(fragments[p].atoms[i])].element,
+                             to_cartesian(out.lattice, fractional[p][i])});
+    out.prototypes.push_back(proto);
+    for (std::size_t k = 0; k < out.operations.size(); ++k) {
+      std::vector<Vec3> image;
+      for (const Vec3& f : fractional[p]) image.push_back(apply_operation(out.operations[k], f));
+      Vec3 c = mean(image);
+      for (std::size_t q = 0; q < fragments.size(); ++q) {
+        if (done[q] || fractional[q].size() != image.size()) continue;
+        Vec3 cq = mean(fractional[q]);
+        if (periodic_distance(out.lattice, c, cq) > options.merge_distance) continue;
+        CellMolecule molecule;
+        molecule.prototype = prototype;
+        molecule.operation = int(k);
+        for (int d = 0; d < 3; ++d) molecule.translation[d] = -int(std::lround(c[d] - cq[d]));
+        for (std::size_t i = 0; i < image.size(); ++i) {
+          Vec3 f = image[i];
+          for (int d = 0; d < 3; ++d) f[d] += molecule.translation[d];
+          molecule.molecule.atoms.push_back({proto.atoms[i].element, to_cartesian(out.lattice, f)});
+        }
+        Vec3 cf = c;
+        for (int d = 0; d < 3; ++d) cf[d] += molecule.translation[d];
+        molecule.centroid_fractional = cf;
+        out.molecules.push_back(molecule);
+        done[q] = true;
+        break;
+      }
+    }
+    if (!done[p])
+      throw InputError(crystal.source + ": the symmetry operations do not map molecule " +
+                       formula(proto) + " onto itself: inconsistent sites or operations");
+  }
+  out.z_prime = double(out.molecules.size()) / double(out.operations.size());
+  return out;
+}
+
+}  // namespace qorn

@@ -1,0 +1,311 @@
+#include "crystal/pipeline.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <numeric>
+#include <sstream>
+#include <thread>
+
+#include "qorn/errors.hpp"
+
+namespace qorn::crystal {
+
+namespace {
+
+constexpr double kMeVPerEV = 1000.0;
+// Operations are read with translations in multiples of 1/24 of a cell.
+constexpr int kTranslationDenominator = 24;
+
+std::string format(const char* pattern, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, pattern, value);
+  return buffer;
+}
+
+std::string fraction(int numerator) {
+  int d = kTranslationDenominator;
+  int g = std::gcd(std::abs(numerator), d);
+  numerator /= g;
+  d /= g;
+  return d == 1 ? std::to_string(numerator) : std::to_string(numerator) + "/" + std::to_string(d);
+}
+
+std::string cell_text(const Cell& n) {
+  return std::to_string(n[0]) + " " + std::to_string(n[1]) + " " + std::to_string(n[2]);
+}
+
+// |x| < 5e-7 printed as 0, not -0.000000.
+double tidy(double x) { return std::abs(x) < 5e-7 ? 0.0 : x; }
+
+}  // namespace
+
+std::string operation_text(const SymmetryOperation& op, const Cell& translation) {
+  static const char axes[3] = {'x', 'y', 'z'};
+  std::string out;
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::string row;
+    for (std::size_t j = 0; j < 3; ++j) {
+      int w = int(std::lround(op.rotation[i][j]));
+      if (w == 0) continue;
+      if (w < 0) row += '-';
+      else if (!row.empty()) row += '+';
+      if (std::abs(w) != 1) row += std::to_string(std::abs(w)) + "*";
+      row += axes[j];
+    }
+    int shift = int(std::lround((op.translation[i] + translation[i]) * kTranslationDenominator));
+    if (shift != 0) {
+      if (shift > 0 && !row.empty()) row += '+';
+      row += fraction(shift);
+    }
+    if (row.empty()) row = "0";
+    out += (i ? "," : "") + row;
+  }
+  return out;
+}
+
+StructureResult run_structure(const std::string& cif, const EhtParameters& parameters,
+                              const PipelineOptions& options, const Progress& progress) {
+  StructureResult r;
+  r.options = options;
+  r.crystal = read_cif(cif);
+  r.molecules = build_molecules(r.crystal, options.molecules);
+  r.table = find_pairs(r.molecules, options.pairs);
+  r.orbitals = crystal_orbitals(r.molecules, parameters, options.couplings);
+  r.couplings.resize(r.table.pairs.size());
+  std::atomic<std::size_t> next{0}, done{0};
+  std::mutex report;
+  auto work = [&] {
+    for (std::size_t p = next++; p < r.table.pairs.size(); p = next++) {
+      r.couplings[p] = pair_coupling(r.molecules, r.orbitals, r.table.pairs[p], options.couplings);
+      std::size_t finished = ++done;
+      if (progress) {
+        std::lock_guard<std::mutex> lock(report);
+        progress(finished, r.table.pairs.size());
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 1; t < options.threads; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  return r;
+}
+
+std::string format_report(const StructureResult& r) {
+  std::ostringstream out;
+  const CellParameters& c = r.crystal.cell;
+  const MolecularCrystal& m = r.molecules;
+  const std::vector<std::string>& names = r.orbitals.names;
+  out << "qorn-crystal: " << r.crystal.source << " (data_" << r.crystal.name << ")\n";
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "cell  a %.4f  b %.4f  c %.4f Å   alpha %.3f  beta %.3f  gamma %.3f degrees   "
+                "volume %.2f Å^3\n",
+                c.a, c.b, c.c, c.alpha, c.beta, c.gamma, cell_volume(m.lattice));
+  out << line;
+  out << m.operations.size() << " symmetry operations, Z = " << m.molecules.size()
+      << ", Z' = " << format("%g", m.z_prime) << "\n";
+  for (const std::string& w : m.warnings) out << "warning: " << w << "\n";
+
+  out << "\nmolecules of the cell (centroid in fractional coordinates; operation that makes "
+         "it from molecule "
+      << "of its kind; orbital energies in eV)\n";
+  for (std::size_t i = 0; i < m.molecules.size(); ++i) {
+    const CellMolecule& mol = m.molecules[i];
+    const Vec3& f = mol.centroid_fractional;
+    std::snprintf(line, sizeof line, "  %3zu  %-12s (%8.5f %8.5f %8.5f)  %-24s", i,
+                  formula(mol.molecule).c_str(), tidy(f[0]), tidy(f[1]), tidy(f[2]),
+                  operation_text(m.operations[std::size_t(mol.operation)], mol.translation).c_str());
+    out << line;
+    const MoSet& mos = r.orbitals.molecules[i].mos;
+    for (std::size_t o = 0; o < names.size(); ++o)
+      out << "  " << names[o] << " " << format("%.4f", mos.levels[o]);
+    out << "\n";
+  }
+
+  out << "\npairs A -> B with a closest contact within " << format("%.2f", r.table.cutoff)
+      << " Å: " << r.table.pairs.size() << " per cell in " << r.table.classes.size()
+      << " symmetry classes\n"
+      << "A is a molecule of the cell, B molecule b shifted by the cell n; the operation of B "
+         "carries A onto B;\n"
+      << "mult: pairs of the class per cell; d: centroid distance; contact: closest atoms (Å);\n"
+      << "S: MO overlap (no cut-off); t = " << format("%g", r.options.couplings.classic_energy)
+      << " eV x S; t_eff: (J - S(eA+eB)/2)/(1 - S^2) with J the\n"
+      << "dimer's extended-Hückel coupling; t and t_eff in meV, signs following the MO phases\n\n";
+  std::string header;
+  std::snprintf(line, sizeof line, "%-5s %-7s %-10s %-24s %4s %7s %7s", "class", "A->B", "n of B",
+                "operation of B", "mult", "d", "contact");
+  header = line;
+  for (const std::string& name : names) {
+    std::snprintf(line, sizeof line, " %11s %9s %9s", ("S " + name).c_str(), ("t " + name).c_str(),
+                  ("t_eff " + name).c_str());
+    header += line;
+  }
+  out << header << "\n";
+  for (const PairClass& pc : r.table.classes) {
+    const MoleculePair& p = r.table.pairs[std::size_t(pc.representative)];
+    std::string op = pc.operation >= 0
+                         ? operation_text(m.operations[std::size_t(pc.operation)], pc.operation_translation)
+                         : "-";
+    std::string ab = std::to_string(p.a) + "->" + std::to_string(p.b);
+    std::snprintf(line, sizeof line, "%-5s %-7s %-10s %-24s %4d %7.3f %7.3f", pc.label.c_str(),
+                  ab.c_str(), cell_text(p.translation).c_str(), op.c_str(), pc.multiplicity,
+                  pc.distance, pc.contact);
+    out << line;
+    const auto& cs = r.couplings[std::size_t(pc.representative)];
+    for (const OrbitalCoupling& cp : cs) {
+      std::snprintf(line, sizeof line, " %11.3e %9.2f %9.2f", cp.S, cp.t * kMeVPerEV, cp.t_eff * kMeVPerEV);
+      out << line;
+    }
+    out << "\n";
+  }
+  return out.str();
+}
+
+nlohmann::json to_json(const StructureResult& r) {
+  using nlohmann::json;
+  const MolecularCrystal& m = r.molecules;
+  const std::vector<std::string>& names = r.orbitals.names;
+  json out;
+  out["units"] = {{"length", "angstrom"},
+                  {"energy", "eV"},
+                  {"centroid", "fractional"},
+                  {"translation", "lattice vectors"}};
+  out["source"] = r.crystal.source;
+  out["data_block"] = r.crystal.name;
+  out["cell"] = {{"a", r.crystal.cell.a},         {"b", r.crystal.cell.b},
+                 {"c", r.crystal.cell.c},         {"alpha", r.crystal.cell.alpha},
+                 {"beta", r.crystal.cell.beta},   {"gamma", r.crystal.cell.gamma}};
+  json lattice = json::array();
+  for (const Vec3& v : m.lattice.vectors) lattice.push_back({v[0], v[1], v[2]});
+  out["lattice"] = lattice;
+  out["z"] = m.molecules.size();
+  out["z_prime"] = m.z_prime;
+  out["cutoff"] = r.table.cutoff;
+  out["classic_energy"] = r.options.couplings.classic_energy;
+  out["sign_convention"] =
+      "pair a->b: A is molecule a of the reference cell, B is molecule b shifted by translation; "
+      "S = <phi_A|phi_B>, t = classic_energy*S, J = <phi_A|H|phi_B>, "
+      "t_eff = (J - S*(e_A+e_B)/2)/(1-S^2); signs follow the MO phases, the same on every "
+      "copy of a molecule";
+  out["warnings"] = m.warnings;
+  json molecules = json::array();
+  for (std::size_t i = 0; i < m.molecules.size(); ++i) {
+    const CellMolecule& mol = m.molecules[i];
+    json orbitals = json::object();
+    for (std::size_t o = 0; o < names.size(); ++o)
+      orbitals[names[o]] = {{"energy", r.orbitals.molecules[i].mos.levels[o]}};
+    const Vec3& f = mol.centroid_fractional;
+    molecules.push_back({{"formula", formula(mol.molecule)},
+                         {"centroid", {tidy(f[0]), tidy(f[1]), tidy(f[2])}},
+                         {"symmetry", operation_text(m.operations[std::size_t(mol.operation)], mol.translation)},
+                         {"prototype", mol.prototype},
+                         {"atoms", mol.molecule.atoms.size()},
+                         {"orbitals", orbitals}});
+  }
+  out["molecules"] = molecules;
+  json classes = json::array();
+  for (const PairClass& pc : r.table.classes)
+    classes.push_back(
+        {{"label", pc.label},
+         {"multiplicity", pc.multiplicity},
+         {"distance", pc.distance},
+         {"contact", pc.contact},
+         {"operation", pc.operation >= 0 ? json(operation_text(m.operations[std::size_t(pc.operation)],
+                                                                pc.operation_translation))
+                                         : json(nullptr)}});
+  out["classes"] = classes;
+  json pairs = json::array();
+  for (std::size_t p = 0; p < r.table.pairs.size(); ++p) {
+    const MoleculePair& pair = r.table.pairs[p];
+    json entry = {{"a", pair.a},
+                  {"b", pair.b},
+                  {"translation", {pair.translation[0], pair.translation[1], pair.translation[2]}},
+                  {"class", r.table.classes[std::size_t(pair.pair_class)].label},
+                  {"distance", pair.distance},
+                  {"contact", pair.contact}};
+    for (std::size_t o = 0; o < names.size(); ++o) {
+      const OrbitalCoupling& c = r.couplings[p][o];
+      entry[names[o]] = {{"S", c.S}, {"S_classic", c.S_classic}, {"t", c.t}, {"J", c.J}, {"t_eff", c.t_eff}};
+    }
+    pairs.push_back(entry);
+  }
+  out["pairs"] = pairs;
+  return out;
+}
+
+std::vector<std::string> summary_header(const std::vector<std::string>& names) {
+  std::vector<std::string> h{"structure", "status", "Z", "Z_prime", "formula", "pairs"};
+  for (const std::string& name : names) {
+    h.push_back(name + "_max_abs_t_eff_meV");
+    h.push_back(name + "_pair");
+  }
+  h.push_back("message");
+  return h;
+}
+
+std::vector<std::string> summary_row(const std::string& structure, const StructureResult& r) {
+  std::vector<std::string> formulas;
+  for (const Molecule& p : r.molecules.prototypes) {
+    std::string f = formula(p);
+    if (std::find(formulas.begin(), formulas.end(), f) == formulas.end()) formulas.push_back(f);
+  }
+  std::string formula_text;
+  for (const std::string& f : formulas) formula_text += (formula_text.empty() ? "" : " ") + f;
+  std::vector<std::string> row{structure, "ok", std::to_string(r.molecules.molecules.size()),
+                               format("%g", r.molecules.z_prime), formula_text,
+                               std::to_string(r.table.pairs.size())};
+  for (std::size_t o = 0; o < r.orbitals.names.size(); ++o) {
+    double best = -1;
+    std::size_t at = 0;
+    for (std::size_t p = 0; p < r.couplings.size(); ++p)
+      if (std::abs(r.couplings[p][o].t_eff) > best) {
+        best = std::abs(r.couplings[p][o].t_eff);
+        at = p;
+      }
+    if (best < 0) {
+      row.insert(row.end(), {"", ""});
+      continue;
+    }
+    const MoleculePair& pair = r.table.pairs[at];
+    row.push_back(format("%.2f", best * kMeVPerEV));
+    row.push_back(r.table.classes[std::size_t(pair.pair_class)].label + " " + std::to_string(pair.a) +
+                  "->" + std::to_string(pair.b) + " [" + cell_text(pair.translation) + "]");
+  }
+  std::string warnings;
+  for (const std::string& w : r.molecules.warnings) warnings += (warnings.empty() ? "" : "; ") + w;
+  row.push_back(warnings);
+  return row;
+}
+
+std::vector<std::string> failed_row(const std::string& structure, const std::string& message,
+                                    std::size_t orbital_count) {
+  std::vector<std::string> row{structure, "failed", "", "", "", ""};
+  for (std::size_t o = 0; o < orbital_count; ++o) row.insert(row.end(), {"", ""});
+  row.push_back(message);
+  return row;
+}
+
+std::string csv_line(const std::vector<std::string>& fields) {
+  std::string out;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) out += ',';
+    const std::string& f = fields[i];
+    if (f.find_first_of(",\"\n") == std::string::npos) {
+      out += f;
+      continue;
+    }
+    out += '"';
+    for (char ch : f) {
+      if (ch == '"') out += '"';
+      out += ch == '\n' ? ' ' : ch;
+    }
+    out += '"';
+  }
+  return out + "\n";
+}
+
+}  // namespace qorn::crystal

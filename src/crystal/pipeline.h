@@ -1,0 +1,53 @@
+// One structure from CIF to couplings, and its text, JSON and CSV forms.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "qorn/crystal.hpp"
+#include "qorn/eht.hpp"
+#include "qorn/pair_couplings.hpp"
+#include "qorn/pair_table.hpp"
+
+namespace qorn::crystal {
+
+struct PipelineOptions {
+  PairOptions pairs;
+  CouplingOptions couplings;
+  MoleculeOptions molecules;
+  int threads = 1;  // pairs evaluated concurrently
+};
+
+struct StructureResult {
+  Crystal crystal;
+  MolecularCrystal molecules;
+  PairTable table;
+  CrystalOrbitals orbitals;
+  std::vector<std::vector<OrbitalCoupling>> couplings;  // per pair, per orbital name
+  PipelineOptions options;
+};
+
+// Progress callback: pairs done, pairs in all.
+using Progress = std::function<void(std::size_t, std::size_t)>;
+
+StructureResult run_structure(const std::string& cif, const EhtParameters& parameters,
+                              const PipelineOptions& options, const Progress& progress = {});
+
+// An operation followed by a lattice translation, as one triplet:
+// "-x+1/2,y+3/2,-z".
+std::string operation_text(const SymmetryOperation& operation, const Cell& translation);
+
+std::string format_report(const StructureResult& result);
+nlohmann::json to_json(const StructureResult& result);
+
+// The summary line of a structure: the largest |t_eff| of each orbital and its class.
+std::vector<std::string> summary_header(const std::vector<std::string>& orbital_names);
+std::vector<std::string> summary_row(const std::string& structure, const StructureResult& result);
+std::vector<std::string> failed_row(const std::string& structure, const std::string& message,
+                                    std::size_t orbital_count);
+std::string csv_line(const std::vector<std::string>& fields);
+
+}  // namespace qorn::crystal

@@ -1,0 +1,147 @@
+// The qorn-crystal command: arguments, outputs and failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "crystal/command.h"
+#include "fixtures.h"
+
+namespace qorn::crystal {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CommandRun {
+  int status = 0;
+  std::string out, err;
+};
+
+CommandRun run(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  int status = run_command(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(Command, HelpAndUsageErrors) {
+  CommandRun help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--cutoff"), std::string::npos);
+  std::string cif = test::anthracene_cif_path();
+  struct Case {
+    std::vector<std::string> args;
+    const char* expected;
+  } cases[] = {
+      {{}, "expected a CIF file"},
+      {{cif, "--cutoff", "0"}, "--cutoff"},
+      {{cif, "--cutoff", "-2"}, "--cutoff"},
+      {{cif, "--cutoff", "5A"}, "expected a real number"},
+      {{cif, "--jobs", "0"}, "--jobs"},
+      {{cif, "--jobs"}, "expected a value"},
+      {{cif, "--frobnicate"}, "unknown option"},
+      {{cif, cif}, "expected --out DIR"},
+  };
+  for (const Case& c : cases) {
+    CommandRun r = run(c.args);
+    EXPECT_EQ(r.status, kExitUsageError) << c.expected;
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
+}
+
+TEST(Command, BadInputLeavesNothingWritten) {
+  fs::path dir = fs::path(test::write_temporary("broken.cif", "data_x\n_cell_length_a 5\n")).parent_path();
+  test::CifFixture xenon;  // an element the EHT table lacks
+  xenon.sites = {{"Xe1", "Xe", 0.5, 0.5, 0.5}};
+  std::ofstream(dir / "xenon.cif") << xenon.text();
+  struct Case {
+    std::vector<std::string> args;
+    const char* expected;
+  } cases[] = {
+      {{(dir / "missing.cif").string()}, "missing.cif"},
+      {{(dir / "broken.cif").string()}, "broken.cif: no cell"},
+      {{test::anthracene_cif_path(), "--orbitals", "HOMO+1"}, "HOMO+1"},
+      {{(dir / "xenon.cif").string()}, "xenon.cif: molecule Xe"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--json", (dir / "out.json").string()});
+    CommandRun r = run(args);
+    EXPECT_EQ(r.status, kExitInputError);
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out.json"));
+  }
+  // Nothing but the fixtures in the folder: no temporary file left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+TEST(Command, JsonForTheBandTool) {
+  fs::path json_path = fs::path(test::write_temporary("placeholder", "")).parent_path() / "a.json";
+  CommandRun r = run({test::anthracene_cif_path(), "--json", json_path.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  nlohmann::json j = nlohmann::json::parse(read(json_path));
+  ASSERT_TRUE(j.contains("units"));
+  EXPECT_EQ(j["units"]["energy"], "eV");
+  ASSERT_EQ(j["lattice"].size(), 3u);
+  EXPECT_DOUBLE_EQ(j["lattice"][1][1].get<double>(), 6.0158);  // b along y
+  ASSERT_EQ(j["molecules"].size(), 2u);
+  for (const auto& m : j["molecules"]) {
+    EXPECT_EQ(m["formula"], "C14H10");
+    EXPECT_EQ(m["centroid"].size(), 3u);
+    EXPECT_TRUE(m["symmetry"].is_string());
+    EXPECT_LT(m["orbitals"]["HOMO"]["energy"].get<double>(), m["orbitals"]["LUMO"]["energy"].get<double>());
+  }
+  std::map<std::string, int> members;
+  for (const auto& p : j["pairs"]) {
+    members[p["class"]]++;
+    EXPECT_EQ(p["translation"].size(), 3u);
+    EXPECT_GE(p["distance"].get<double>(), p["contact"].get<double>());
+    for (const char* orbital : {"HOMO", "LUMO"})
+      for (const char* key : {"S", "S_classic", "t", "J", "t_eff"})
+        EXPECT_TRUE(p[orbital][key].is_number()) << orbital << " " << key;
+    // A pair and its reverse are one pair, listed once.
+    for (const auto& q : j["pairs"]) {
+      if (&p == &q) continue;
+      bool reverse = p["a"] == q["b"] && p["b"] == q["a"] &&
+                     p["translation"][0].get<int>() == -q["translation"][0].get<int>() &&
+                     p["translation"][1].get<int>() == -q["translation"][1].get<int>() &&
+                     p["translation"][2].get<int>() == -q["translation"][2].get<int>();
+      EXPECT_FALSE(reverse);
+    }
+  }
+  for (const auto& c : j["classes"]) EXPECT_EQ(members[c["label"]], c["multiplicity"].get<int>());
+  // The table shows every class.
+  for (const auto& c : j["classes"]) EXPECT_NE(r.out.find(c["label"].get<std::string>() + " "), std::string::npos);
+}
+
+TEST(Command, ManyStructuresOneFailingDoesNotStopTheOthers) {
+  fs::path in = fs::path(test::write_temporary("broken.cif", "data_x\nloop_\n_a\n'open\n")).parent_path();
+  fs::copy_file(test::anthracene_cif_path(), in / "anthracene.cif");
+  fs::path out = in / "results";
+  CommandRun r = run({in.string(), "--out", out.string(), "--jobs", "2"});
+  EXPECT_EQ(r.status, kExitInputError);
+  EXPECT_NE(r.err.find("broken.cif"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(out / "anthracene.json"));
+  EXPECT_FALSE(fs::exists(out / "broken.json"));
+  std::string csv = read(out / "summary.csv");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
+  EXPECT_NE(csv.find("anthracene.cif,ok,2,0.5,C14H10"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("broken.cif,failed"), std::string::npos) << csv;
+  for (const auto& entry : fs::directory_iterator(out))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}
+
+}  // namespace
+}  // namespace qorn::crystal

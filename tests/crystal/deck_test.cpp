@@ -1,0 +1,88 @@
+// The deck for the classic program: run it, and its S tables must show the
+// pairs' S_classic to the printed digits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "crystal/deck.h"
+#include "fixtures.h"
+#include "qorn/errors.hpp"
+
+namespace qorn::crystal {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The S tables of a report, in request order: rows of numbers after the MO
+// number and level of each row.
+std::vector<std::vector<std::vector<double>>> s_tables(const std::string& report) {
+  std::vector<std::vector<std::vector<double>>> tables;
+  std::istringstream in(report);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(" S =", 0) != 0) continue;
+    std::getline(in, line);  // MO levels
+    std::vector<std::vector<double>> rows;
+    while (std::getline(in, line) && line.rfind(" |S| =", 0) != 0) {
+      std::istringstream fields(line.substr(3));  // past the HOMO mark
+      int mo = 0;
+      double level = 0, value = 0;
+      fields >> mo >> level;
+      std::vector<double> row;
+      while (fields >> value) row.push_back(value);
+      rows.push_back(row);
+    }
+    tables.push_back(rows);
+  }
+  return tables;
+}
+
+// At 5 Å the pairs need 11 cells (two jobs), at 8 Å more than 30 requests.
+class DeckByCutoff : public testing::TestWithParam<double> {};
+
+TEST_P(DeckByCutoff, TheClassicProgramPrintsSClassic) {
+  PipelineOptions options;
+  options.pairs.cutoff = GetParam();
+  StructureResult result = run_structure(test::anthracene_cif_path(), default_eht_parameters(), options);
+  Deck deck = make_deck(result);
+  EXPECT_GT(deck.jobs, 1);
+  fs::path dir = fs::path(test::write_temporary("placeholder", "")).parent_path() / "deck";
+  write_deck(deck, dir.string());
+  ASSERT_EQ(std::system(("cd '" + dir.string() + "' && '" + QORN_BINARY + "' > /dev/null 2>&1").c_str()), 0);
+  std::ifstream in(dir / "qorn.out");
+  std::stringstream report;
+  report << in.rdbuf();
+  auto tables = s_tables(report.str());
+  ASSERT_EQ(tables.size(), deck.requests.size());
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    const auto& couplings = result.couplings[std::size_t(deck.requests[i].pair)];
+    ASSERT_EQ(tables[i].size(), couplings.size()) << deck.requests[i].label;
+    for (std::size_t o = 0; o < couplings.size(); ++o) {
+      ASSERT_EQ(tables[i][o].size(), couplings.size());
+      // Printed with six decimals; the MO files carry the coefficients to
+      // seven or eight digits, so the last printed digit may differ by one.
+      EXPECT_NEAR(tables[i][o][o], couplings[o].S_classic, 1.5e-6) << deck.requests[i].label << " orbital " << o;
+    }
+  }
+  // Every pair is in the deck, the closest classes first.
+  EXPECT_TRUE(deck.notes.empty());
+  EXPECT_EQ(deck.requests.size(), result.table.pairs.size());
+  EXPECT_EQ(deck.requests.front().label.substr(0, 3), "D1 ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Anthracene, DeckByCutoff, testing::Values(5.0, 8.0));
+
+TEST(Deck, TooManyOrbitalsAreRefused) {
+  PipelineOptions options;
+  options.couplings.orbitals.clear();
+  for (int i = 0; i < 15; ++i) options.couplings.orbitals.push_back("HOMO-" + std::to_string(i));
+  StructureResult result = run_structure(test::anthracene_cif_path(), default_eht_parameters(), options);
+  EXPECT_THROW(make_deck(result), InputError);
+}
+
+}  // namespace
+}  // namespace qorn::crystal

@@ -1,0 +1,286 @@
+// Reading CIFs and finding the molecules of the cell.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "fixtures.h"
+#include "qorn/crystal.hpp"
+#include "qorn/errors.hpp"
+
+namespace qorn {
+namespace {
+
+using test::CifFixture;
+using test::SiteLine;
+
+double distance(const Vec3& a, const Vec3& b) {
+  return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+// A diatomic C-H fragment (1.08 Å along x) at fractional x0 in a cubic cell.
+CifFixture methylidyne(double x0) {
+  CifFixture f;
+  f.sites = {{"C1", "C", x0, 0.5, 0.5}, {"H1", "H", x0 + 0.108, 0.5, 0.5}};
+  return f;
+}
+
+std::string failure(const std::string& text) {
+  try {
+    read_cif_text(text, "fixture.cif");
+  } catch (const InputError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST(CifReading, BadInputNamesTheFileAndTheFault) {
+  CifFixture good = methylidyne(0.2);
+  CifFixture negative = good;
+  negative.b = -3;
+  CifFixture flat = good;  // three angles of 120 degrees: the cell is a plane
+  flat.alpha = flat.beta = flat.gamma = 120;
+  CifFixture unknown = good;
+  unknown.sites[1].type = "Qq";
+  CifFixture bad_op = good;
+  bad_op.operations = {"x,y,z", "x+y+"};
+  CifFixture no_symmetry = good;
+  no_symmetry.operations.clear();
+  CifFixture no_sites = good;
+  no_sites.sites.clear();
+  std::string no_cell = good.text();
+  no_cell.erase(no_cell.find("_cell_length_a"), no_cell.find("_cell_length_b") -
+                                                     no_cell.find("_cell_length_a"));
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {"syntax", "data_x\nloop_\n_a\n'unclosed\n", "cannot read CIF"},
+      {"no data block", "# nothing\n", "no data block"},
+      {"no cell", no_cell, "_cell_length_a is missing"},
+      {"negative length", negative.text(), "absurd cell"},
+      {"zero volume", flat.text(), "volume is zero"},
+      {"unknown element", unknown.text(), "element 'Qq'"},
+      {"bad operation", bad_op.text(), "'x+y+' is not a symmetry operation"},
+      {"no symmetry", no_symmetry.text(), "no symmetry"},
+      {"no sites", no_sites.text(), "no atom sites"},
+  };
+  for (const Case& c : cases) {
+    std::string message = failure(c.text);
+    EXPECT_EQ(message.rfind("fixture.cif", 0), 0u) << c.what << ": " << message;
+    EXPECT_NE(message.find(c.expected), std::string::npos) << c.what << ": " << message;
+  }
+  EXPECT_EQ(failure(good.text()), "no error");
+}
+
+TEST(CifReading, AtomCountBeyondTheLimitIsRefusedBeforeExpansion) {
+  CifFixture f;
+  f.a = f.b = f.c = 400;
+  f.operations.clear();
+  f.space_group = "F m -3 m";  // 192 operations
+  for (int i = 0; i < 1100; ++i) {  // 211 200 atoms, above kMaxAtomsPerCell
+    std::string label = "C";
+    label += std::to_string(i);
+    f.sites.push_back({label, "C", 0.001 * i, 0.3, 0.2});
+  }
+  std::string message = failure(f.text());
+  EXPECT_NE(message.find("more than the limit"), std::string::npos) << message;
+}
+
+TEST(CifReading, MissingFileIsNamed) {
+  try {
+    read_cif("/nonexistent/structure.cif");
+    FAIL() << "no error";
+  } catch (const InputError& e) {
+    EXPECT_NE(std::string(e.what()).find("/nonexistent/structure.cif"), std::string::npos);
+  }
+}
+
+TEST(CifReading, AnthraceneCellOperationsAndSites) {
+  Crystal crystal = read_cif(test::anthracene_cif_path());
+  EXPECT_DOUBLE_EQ(crystal.cell.a, 8.5526);
+  EXPECT_DOUBLE_EQ(crystal.cell.beta, 124.596);
+  ASSERT_EQ(crystal.operations.size(), 4u);
+  EXPECT_EQ(crystal.operations[0].text, "x,y,z");
+  EXPECT_EQ(crystal.sites.size(), 24u);
+  EXPECT_EQ(crystal.sites[7].element, "H");
+  // The published volume, 473.168 Å^3, from the cell constants alone.
+  EXPECT_NEAR(cell_volume(lattice_vectors(crystal.cell)), 473.168, 0.01);
+}
+
+TEST(CifReading, SpaceGroupNameStandsInForAMissingOperationLoop) {
+  CifFixture named = methylidyne(0.2);
+  named.operations.clear();
+  named.space_group = "P 1 21/a 1";
+  Crystal from_name = read_cif_text(named.text(), "named.cif");
+  Crystal from_loop = read_cif(test::anthracene_cif_path());
+  ASSERT_EQ(from_name.operations.size(), from_loop.operations.size());
+  for (const SymmetryOperation& op : from_loop.operations)
+    EXPECT_NE(std::find(from_name.operations.begin(), from_name.operations.end(), op),
+              from_name.operations.end())
+        << op.text;
+}
+
+TEST(CifReading, DeuteriumIsHydrogen) {
+  CifFixture f = methylidyne(0.2);
+  f.sites[1].type = "D";
+  EXPECT_EQ(read_cif_text(f.text(), "d.cif").sites[1].element, "H");
+}
+
+TEST(Lattice, RoundTripAndOrthogonalRotations) {
+  Crystal crystal = read_cif(test::anthracene_cif_path());
+  Lattice lattice = lattice_vectors(crystal.cell);
+  Vec3 f{0.3, -0.7, 1.9};
+  Vec3 back = to_fractional(lattice, to_cartesian(lattice, f));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k], f[k], 1e-12);
+  // The Cartesian rotation moves a point as the fractional operation does,
+  // apart from the translation part.
+  for (const SymmetryOperation& op : crystal.operations) {
+    auto r = cartesian_rotation(lattice, op);
+    Vec3 moved = to_cartesian(lattice, apply_operation(op, f));
+    Vec3 shift = to_cartesian(lattice, op.translation);
+    Vec3 x = to_cartesian(lattice, f);
+    for (int i = 0; i < 3; ++i) {
+      double ri = shift[i];
+      for (int j = 0; j < 3; ++j) ri += r[i][j] * x[j];
+      EXPECT_NEAR(ri, moved[i], 1e-9) << op.text;
+    }
+  }
+}
+
+TEST(Molecules, AnthraceneOnInversionCentres) {
+  MolecularCrystal m = build_molecules(read_cif(test::anthracene_cif_path()));
+  ASSERT_EQ(m.molecules.size(), 2u);  // Z
+  EXPECT_DOUBLE_EQ(m.z_prime, 0.5);
+  ASSERT_EQ(m.prototypes.size(), 1u);
+  EXPECT_TRUE(m.warnings.empty());
+  for (const CellMolecule& mol : m.molecules) {
+    EXPECT_EQ(formula(mol.molecule), "C14H10");
+    for (double f : mol.centroid_fractional) {
+      EXPECT_GE(f, -1e-6);
+      EXPECT_LT(f, 1.0);
+    }
+    // Whole: every atom has a bonded partner (C-C 1.36-1.44, C-H 0.9-1.0 Å
+    // from X-ray) inside the same molecule.
+    for (const Atom& a : mol.molecule.atoms) {
+      double nearest = 1e9;
+      for (const Atom& b : mol.molecule.atoms)
+        if (&a != &b) nearest = std::min(nearest, distance(a.position, b.position));
+      EXPECT_LT(nearest, 1.5);
+    }
+  }
+  // The molecules sit on the inversion centres (0,0,0) and (1/2,1/2,0).
+  EXPECT_NEAR(distance(m.molecules[0].centroid_fractional, {0, 0, 0}), 0, 1e-9);
+  EXPECT_NEAR(distance(m.molecules[1].centroid_fractional, {0.5, 0.5, 0}), 0, 1e-9);
+  EXPECT_EQ(m.operations[std::size_t(m.molecules[1].operation)].text, "-x+1/2,y+1/2,-z");
+}
+
+// The anthracene cell written out in P1 with every atom wrapped into the
+// cell, in scrambled order: the molecules must come back whole, where the
+// symmetric structure puts them.
+TEST(Molecules, RebuiltAcrossCellEdgesFromP1) {
+  Crystal crystal = read_cif(test::anthracene_cif_path());
+  MolecularCrystal reference = build_molecules(crystal);
+  CifFixture p1;
+  p1.a = crystal.cell.a, p1.b = crystal.cell.b, p1.c = crystal.cell.c;
+  p1.alpha = crystal.cell.alpha, p1.beta = crystal.cell.beta, p1.gamma = crystal.cell.gamma;
+  int n = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const CellMolecule& mol : reference.molecules)
+      for (std::size_t i = std::size_t(pass); i < mol.molecule.atoms.size(); i += 2) {
+        Vec3 f = to_fractional(reference.lattice, mol.molecule.atoms[i].position);
+        for (double& x : f) x -= std::floor(x);
+        std::string label = "A";
+        label += std::to_string(++n);
+        p1.sites.push_back({label, mol.molecule.atoms[i].element, f[0], f[1], f[2]});
+      }
+  MolecularCrystal rebuilt = build_molecules(read_cif_text(p1.text(), "p1.cif"));
+  ASSERT_EQ(rebuilt.molecules.size(), 2u);
+  EXPECT_DOUBLE_EQ(rebuilt.z_prime, 2.0);
+  for (const CellMolecule& mol : rebuilt.molecules) {
+    EXPECT_EQ(formula(mol.molecule), "C14H10");
+    Vec3 c = mol.centroid_fractional;
+    double best = 1e9;
+    for (const CellMolecule& ref : reference.molecules)
+      best = std::min(best, distance(c, ref.centroid_fractional));
+    EXPECT_LT(best, 1e-6);
+  }
+}
+
+TEST(Molecules, DisorderKeepsTheMajorComponentAndWarns) {
+  struct Case {
+    double occupancy_1, occupancy_2;
+    double kept_x;
+  } cases[] = {{0.6, 0.4, 0.30}, {0.3, 0.7, 0.31}, {0.5, 0.5, 0.30}};
+  for (const Case& c : cases) {
+    CifFixture f = methylidyne(0.2);
+    f.sites.push_back({"H2", "H", 0.30, 0.7, 0.5, c.occupancy_1, "1"});
+    f.sites.push_back({"H3", "H", 0.31, 0.7, 0.5, c.occupancy_2, "2"});
+    MolecularCrystal m = build_molecules(read_cif_text(f.text(), "disorder.cif"));
+    ASSERT_EQ(m.warnings.size(), 1u);
+    EXPECT_NE(m.warnings[0].find("disorder"), std::string::npos);
+    int kept = 0;
+    for (const CellMolecule& mol : m.molecules)
+      for (const Atom& a : mol.molecule.atoms) {
+        Vec3 fr = to_fractional(m.lattice, a.position);
+        if (std::abs(fr[1] - 0.7) < 1e-9) {
+          ++kept;
+          EXPECT_NEAR(fr[0], c.kept_x, 1e-9);
+        }
+      }
+    EXPECT_EQ(kept, 1);
+  }
+}
+
+TEST(Molecules, NoHydrogenIsAWarning) {
+  CifFixture f;
+  f.sites = {{"C1", "C", 0.2, 0.5, 0.5}, {"C2", "C", 0.32, 0.5, 0.5}};
+  MolecularCrystal m = build_molecules(read_cif_text(f.text(), "c2.cif"));
+  ASSERT_EQ(m.warnings.size(), 1u);
+  EXPECT_NE(m.warnings[0].find("no hydrogen"), std::string::npos);
+}
+
+TEST(Molecules, EndlessChainsAreRefused) {
+  struct Case {
+    double a;
+    std::vector<SiteLine> sites;
+  } cases[] = {
+      {1.5, {{"C1", "C", 0, 0, 0}}},                                // bonded to its own image
+      {2.8, {{"C1", "C", 0, 0, 0}, {"C2", "C", 0.5, 0, 0}}},        // -C1-C2-C1- along a
+  };
+  for (const Case& c : cases) {
+    CifFixture f;
+    f.a = c.a;
+    f.sites = c.sites;
+    try {
+      build_molecules(read_cif_text(f.text(), "chain.cif"));
+      ADD_FAILURE() << "no error for a = " << c.a;
+    } catch (const InputError& e) {
+      EXPECT_NE(std::string(e.what()).find("discrete molecules"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Molecules, MergesOnlyCoincidentCopies) {
+  // Atoms on a mirror (y = 1/4 under x,-y+1/2,z) are one atom each; atoms
+  // 0.4 Å off it are two each, 0.8 Å apart.
+  struct Case {
+    double y;
+    std::size_t atoms;
+  } cases[] = {{0.25, 2}, {0.25 + 0.04, 4}};
+  for (const Case& c : cases) {
+    CifFixture f;
+    f.b = 10;
+    f.operations = {"x,y,z", "x,-y+1/2,z"};
+    f.sites = {{"C1", "C", 0.5, c.y, 0.5}, {"H1", "H", 0.5 + 0.108, c.y, 0.5}};
+    MolecularCrystal m = build_molecules(read_cif_text(f.text(), "mirror.cif"));
+    std::size_t total = 0;
+    for (const CellMolecule& mol : m.molecules) total += mol.molecule.atoms.size();
+    EXPECT_EQ(total, c.atoms) << "y = " << c.y;
+  }
+}
+
+}  // namespace
+}  // namespace qorn
