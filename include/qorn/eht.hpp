@@ -19,6 +19,7 @@
 #include "qorn/matrix.hpp"
 #include "qorn/mo_set.hpp"
 #include "qorn/molecule.hpp"
+#include "qorn/overlap.hpp"
 
 namespace qorn {
 
@@ -57,6 +58,11 @@ struct EhtOptions {
   int charge = 0;        // total charge of the molecule (e)
   double k = 1.75;       // Wolfsberg-Helmholz constant
   bool weighted = true;  // weighted (K') or plain (K) formula
+  // Atom pairs farther apart (bohr) count as not overlapping.  The qorn
+  // program sums its MO overlaps with kClassicCutoffBohr: MOs meant for it
+  // that span more than 10 bohr are orthonormal under its sums only when
+  // solved with the same cut-off.
+  float cutoff_bohr = kNoCutoff;
 };
 
 // H_ij of two functions with diagonal elements hii, hjj (eV) and overlap s.
@@ -71,6 +77,20 @@ Basis eht_basis(const Molecule& molecule, const EhtParameters& parameters);
 // H_ii of every basis function (eV), in basis order.
 std::vector<double> eht_diagonal(const Molecule& molecule, const Basis& basis,
                                  const EhtParameters& parameters);
+
+// The steps of run_eht, for callers that reuse one of them:
+// the basis overlap matrix from the engine in double precision, its
+// diagonal 1 (every function is normalised, and the program takes a
+// function's overlap with itself in cell 1 as exactly 1);
+Matrix<double> eht_overlap(const Molecule& molecule, const Basis& basis,
+                           const OverlapOptions& options = {});
+// H from the diagonal (eV) and the overlaps;
+Matrix<double> eht_hamiltonian(const std::vector<double>& hii, const Matrix<double>& overlap,
+                               const EhtOptions& options);
+// H C = S C E: levels ascending (eV), row i of the coefficients MO i with
+// C^T S C = 1, each MO's largest coefficient positive.  Throws
+// qorn::InputError when S is not positive definite.
+MoSet solve_eht(const Matrix<double>& hamiltonian, const Matrix<double>& overlap);
 
 struct EhtResult {
   Molecule molecule;

@@ -37,6 +37,10 @@ constexpr const char* kUsage =
     "  --plain            H_ij = K/2 (H_ii + H_jj) S_ij\n"
     "  --weighted         H_ij = K'/2 (H_ii + H_jj) S_ij, K' = K + D^2 + D^4 (1 - K),\n"
     "                     D = (H_ii - H_jj)/(H_ii + H_jj) (the default)\n"
+    "  --classic-cutoff   leave out atom pairs more than 10 bohr (5.29 Å) apart, as\n"
+    "                     the qorn program does: for molecules longer than that,\n"
+    "                     the MOs of --deck are then orthonormal under the\n"
+    "                     program's own sums (default: every pair counts)\n"
     "  --parameters FILE  parameter file whose elements replace or add to the\n"
     "                     built-in table (repeatable; later files win)\n"
     "  --json FILE        write levels, occupations, basis, coefficients, overlap\n"
@@ -88,11 +92,13 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
         throw UsageError{"--charge: expected an integer charge in e, found " + shown(v)};
     } else if (arg == "--k") {
       a.options.k = real_argument(arg, value());
-      if (!(a.options.k > 0.0)) throw UsageError{"--k: expected a constant above 0, found " + args[i]};
+      if (!(a.options.k > 0.0)) throw UsageError{"--k: expected a constant above 0, found " + shown(args[i])};
     } else if (arg == "--plain") {
       a.options.weighted = false;
     } else if (arg == "--weighted") {
       a.options.weighted = true;
+    } else if (arg == "--classic-cutoff") {
+      a.options.cutoff_bohr = kClassicCutoffBohr;
     } else if (arg == "--parameters") {
       a.parameter_files.push_back(value());
     } else if (arg == "--json") {

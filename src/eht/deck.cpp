@@ -1,6 +1,7 @@
 #include "eht/deck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -47,20 +48,24 @@ struct Group {
 }  // namespace
 
 std::string real_field(double value, int width) {
-  std::string text;
-  char candidate[64];
-  for (int decimals = 1; decimals < width; ++decimals) {
-    std::snprintf(candidate, sizeof candidate, "%.*f", decimals, value);
-    if (static_cast<int>(std::char_traits<char>::length(candidate)) > width) break;
-    text = candidate;
-    if (std::strtod(candidate, nullptr) == value) break;
+  // The most decimals that fit, then trailing zeros dropped (one kept after
+  // the point): 1.625 stays short, a coefficient keeps every digit.
+  char text[64];
+  int length = 0;
+  for (int decimals = width - 2; decimals >= 1; --decimals) {
+    length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    if (length <= width) break;
   }
-  if (text.empty()) {
-    std::snprintf(candidate, sizeof candidate, "%g", value);
-    throw InputError("the value " + std::string(candidate) + " does not fit a field of " +
-                     std::to_string(width) + " columns");
+  if (length > width || length <= 0) {
+    std::snprintf(text, sizeof text, "%g", value);
+    throw InputError("the value " + std::string(text) + " does not fit a field of " + std::to_string(width) +
+                     " columns");
   }
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+  while (text[length - 1] == '0' && text[length - 2] != '.') --length;
+  std::string field(text, static_cast<std::size_t>(length));
+  // A value that rounds to nothing is written as a plain zero, not "-0.0".
+  if (field == "-0.0") field = "0.0";
+  return std::string(static_cast<std::size_t>(width) - field.size(), ' ') + field;
 }
 
 std::pair<int, int> default_mo_window(const EhtResult& result) {
@@ -144,11 +149,16 @@ DeckFiles deck_files(const EhtResult& result, const DeckOptions& options) {
   }
   for (std::size_t k = 0; k < 3; ++k) {
     const double extent = high[k] - low[k];
-    files.cell[k] = options.cell[k] > 0.0 ? options.cell[k] : extent + kDeckDefaultSpacingAngstrom;
+    // The default edge rounded up to 0.1 Å keeps the cell record short.
+    files.cell[k] = options.cell[k] > 0.0 ? options.cell[k]
+                                          : std::ceil((extent + kDeckDefaultSpacingAngstrom) * 10.0) / 10.0;
     if (files.cell[k] <= extent) {
-      throw InputError("--cell: the cell edge " + std::to_string(k + 1) + " of " + real_field(files.cell[k], 10) +
-                       " Å is not longer than the molecule's extent of " + real_field(extent, 10) +
-                       " Å along it; expected a longer edge");
+      char what[200];
+      std::snprintf(what, sizeof what,
+                    "--cell: the cell edge %zu of %g Å is not longer than the molecule's extent of %g Å along it; "
+                    "expected a longer edge",
+                    k + 1, files.cell[k], extent);
+      throw InputError(what);
     }
   }
 
@@ -217,9 +227,9 @@ DeckFiles deck_files(const EhtResult& result, const DeckOptions& options) {
     std::snprintf(line, sizeof line, "  MO no%3d E = %s%3d\n", k + 1, real_field(result.levels[i], 10).c_str(),
                   k == result.homo ? 1 : 0);
     mo += line;
-    for (std::size_t j = 0; j < basis.size(); ++j) {
+    for (std::size_t j = 0; j < result.coefficients.cols; ++j) {
       mo += real_field(result.coefficients(i, j), 10);
-      if (j % 12 == 11 || j + 1 == basis.size()) mo += "\n";
+      if (j % 12 == 11 || j + 1 == result.coefficients.cols) mo += "\n";
     }
   }
   files.mo_file = std::move(mo);

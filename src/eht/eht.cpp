@@ -105,6 +105,52 @@ std::vector<double> eht_diagonal(const Molecule& molecule, const Basis& basis,
   return hii;
 }
 
+Matrix<double> eht_overlap(const Molecule& molecule, const Basis& basis, const OverlapOptions& options) {
+  const BasisOverlap engine = overlap_matrix(molecule, basis, options);
+  if (!engine.rejected.empty()) {
+    const RejectedPair& first = engine.rejected.front();
+    throw InputError("the overlap engine could not evaluate basis functions " +
+                     std::to_string(first.function_a + 1) + " and " + std::to_string(first.function_b + 1) +
+                     " (" + describe(first.reason) + ")");
+  }
+  // The engine evaluates <i|j> and <j|i> separately, and in single
+  // precision they may differ in the last bit.  Any sum over both orders,
+  // as the program's, sees only their mean, which the symmetric solver needs.
+  Matrix<double> s(engine.S.rows, engine.S.cols);
+  for (std::size_t i = 0; i < s.rows; ++i) {
+    for (std::size_t j = 0; j < s.cols; ++j) {
+      s(i, j) = i == j ? 1.0 : 0.5 * (static_cast<double>(engine.S(i, j)) + static_cast<double>(engine.S(j, i)));
+    }
+  }
+  return s;
+}
+
+Matrix<double> eht_hamiltonian(const std::vector<double>& hii, const Matrix<double>& overlap,
+                               const EhtOptions& options) {
+  Matrix<double> h(overlap.rows, overlap.cols);
+  for (std::size_t i = 0; i < h.rows; ++i)
+    for (std::size_t j = 0; j < h.cols; ++j)
+      h(i, j) = i == j ? hii[i] : wolfsberg_helmholz(hii[i], hii[j], overlap(i, j), options);
+  return h;
+}
+
+MoSet solve_eht(const Matrix<double>& hamiltonian, const Matrix<double>& overlap) {
+  const auto n = static_cast<Eigen::Index>(overlap.rows);
+  const Eigen::MatrixXd h = Eigen::Map<const RowMajor>(hamiltonian.data.data(), n, n);
+  const Eigen::MatrixXd s = Eigen::Map<const RowMajor>(overlap.data.data(), n, n);
+  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> solver(h, s);
+  if (solver.info() != Eigen::Success) {
+    throw InputError("the overlap matrix of the basis is not positive definite (nearly coincident "
+                     "atoms or linearly dependent functions); expected a molecule with distinct atoms");
+  }
+  Eigen::MatrixXd vectors = solver.eigenvectors();
+  fix_signs(vectors);
+  MoSet mos;
+  mos.levels.assign(solver.eigenvalues().data(), solver.eigenvalues().data() + n);
+  mos.coefficients = to_matrix(vectors.transpose());
+  return mos;
+}
+
 MoSet EhtResult::mos() const { return MoSet{levels, coefficients}; }
 
 EhtResult run_eht(const Molecule& molecule, const EhtParameters& parameters, const EhtOptions& options) {
@@ -129,37 +175,11 @@ EhtResult run_eht(const Molecule& molecule, const EhtParameters& parameters, con
   }
   r.electrons = static_cast<double>(electrons);
 
-  const BasisOverlap engine = overlap_matrix(molecule, r.basis);
-  if (!engine.rejected.empty()) {
-    throw InputError("the overlap engine could not evaluate basis functions " +
-                     std::to_string(engine.rejected.front().function_a + 1) + " and " +
-                     std::to_string(engine.rejected.front().function_b + 1) + " (" +
-                     describe(engine.rejected.front().reason) + ")");
-  }
-  // Every function is normalised: its self-overlap is 1 by construction,
-  // as the program takes it for a function with itself in cell 1.
-  RowMajor s(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
-  RowMajor h(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
-  for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = 0; j < n; ++j) {
-      const auto ei = static_cast<Eigen::Index>(i), ej = static_cast<Eigen::Index>(j);
-      s(ei, ej) = i == j ? 1.0 : static_cast<double>(engine.S(i, j));
-      h(ei, ej) = i == j ? r.hii[i] : wolfsberg_helmholz(r.hii[i], r.hii[j], s(ei, ej), options);
-    }
-  }
-
-  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> solver(h, s);
-  if (solver.info() != Eigen::Success) {
-    throw InputError("the overlap matrix of the basis is not positive definite (nearly coincident "
-                     "atoms or linearly dependent functions); expected a molecule with distinct atoms");
-  }
-  Eigen::MatrixXd vectors = solver.eigenvectors();
-  fix_signs(vectors);
-
-  r.overlap = to_matrix(s);
-  r.hamiltonian = to_matrix(h);
-  r.levels.assign(solver.eigenvalues().data(), solver.eigenvalues().data() + n);
-  r.coefficients = to_matrix(vectors.transpose());
+  r.overlap = eht_overlap(molecule, r.basis, OverlapOptions{options.cutoff_bohr});
+  r.hamiltonian = eht_hamiltonian(r.hii, r.overlap, options);
+  MoSet mos = solve_eht(r.hamiltonian, r.overlap);
+  r.levels = std::move(mos.levels);
+  r.coefficients = std::move(mos.coefficients);
   r.occupations = eht::fill_levels(r.levels, r.electrons);
   r.homo = eht::highest_occupied(r.occupations);
   r.lumo = eht::lowest_unfilled(r.occupations);

@@ -1,5 +1,6 @@
 #include "eht/output.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -33,6 +34,9 @@ std::string report_text(const RunDescription& run, const EhtResult& result, cons
   out += formatted("  %zu atoms, %zu basis functions, %g electrons (charge %+d)\n", result.molecule.atoms.size(),
                    result.basis.size(), result.electrons, result.charge);
   out += "  H_ij: " + formula_name(run.options) + "\n";
+  out += std::isinf(run.options.cutoff_bohr)
+             ? std::string("  overlaps: every atom pair\n")
+             : formatted("  overlaps: atom pairs beyond %g bohr left out\n", static_cast<double>(run.options.cutoff_bohr));
   out += "  parameters: ";
   for (std::size_t i = 0; i < run.parameters.size(); ++i) out += (i ? ", then " : "") + run.parameters[i];
   out += "\n\nLevels (eV)\n     MO        level  occupation\n";
@@ -76,12 +80,13 @@ std::string json_text(const RunDescription& run, const EhtResult& result, const 
   const Frontier f = frontier(result);
   Json j;
   j["units"] = {{"energy", "eV"}, {"position", "angstrom"}, {"zeta", "1/bohr"}, {"charge", "e"},
-                {"population", "electrons"}};
+                {"population", "electrons"}, {"cutoff", "bohr"}};
   j["input"] = run.input;
   j["comment"] = run.comment;
   j["parameters"] = run.parameters;
   j["formula"] = run.options.weighted ? "weighted" : "plain";
   j["k"] = run.options.k;
+  j["cutoff_bohr"] = std::isinf(run.options.cutoff_bohr) ? Json(nullptr) : Json(run.options.cutoff_bohr);
   j["charge"] = result.charge;
   j["electrons"] = result.electrons;
   Json atoms = Json::array();
