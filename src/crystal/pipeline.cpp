@@ -8,6 +8,7 @@
 #include <numeric>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "qorn/errors.hpp"
 
@@ -68,9 +69,14 @@ std::string operation_text(const SymmetryOperation& op, const Cell& translation)
 
 StructureResult run_structure(const std::string& cif, const EhtParameters& parameters,
                               const PipelineOptions& options, const Progress& progress) {
+  return run_structure(read_cif(cif), parameters, options, progress);
+}
+
+StructureResult run_structure(Crystal crystal, const EhtParameters& parameters,
+                              const PipelineOptions& options, const Progress& progress) {
   StructureResult r;
   r.options = options;
-  r.crystal = read_cif(cif);
+  r.crystal = std::move(crystal);
   r.molecules = build_molecules(r.crystal, options.molecules);
   r.table = find_pairs(r.molecules, options.pairs);
   r.orbitals = crystal_orbitals(r.molecules, parameters, options.couplings);

@@ -36,6 +36,11 @@ using Progress = std::function<void(std::size_t, std::size_t)>;
 StructureResult run_structure(const std::string& cif, const EhtParameters& parameters,
                               const PipelineOptions& options, const Progress& progress = {});
 
+// The same from a crystal already read (or built in memory, e.g. with the
+// identity as its only operation).
+StructureResult run_structure(Crystal crystal, const EhtParameters& parameters,
+                              const PipelineOptions& options, const Progress& progress = {});
+
 // An operation followed by a lattice translation, as one triplet:
 // "-x+1/2,y+3/2,-z".
 std::string operation_text(const SymmetryOperation& operation, const Cell& translation);
