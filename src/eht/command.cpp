@@ -139,20 +139,6 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
   return a;
 }
 
-// Every atom's element has parameters: refused at the atom's line.
-void check_elements(const XyzMolecule& xyz, const EhtParameters& parameters) {
-  for (std::size_t a = 0; a < xyz.molecule.atoms.size(); ++a) {
-    const std::string& symbol = xyz.molecule.atoms[a].element;
-    if (parameters.elements.count(symbol) == 0) {
-      std::string known;
-      for (const auto& [s, e] : parameters.elements) known += (known.empty() ? "" : " ") + s;
-      throw InputError(located(xyz.file, xyz.lines[a],
-                               "element " + symbol + " has no extended-Hückel parameters; expected one of " + known +
-                                   ", or a parameter file (--parameters) that adds " + symbol));
-    }
-  }
-}
-
 std::string file_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 }  // namespace

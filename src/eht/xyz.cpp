@@ -115,4 +115,17 @@ XyzMolecule parse_xyz(const std::string& text, const std::string& file) {
 
 XyzMolecule read_xyz(const std::string& path) { return parse_xyz(read_text_file(path), path); }
 
+void check_elements(const XyzMolecule& xyz, const EhtParameters& parameters) {
+  for (std::size_t a = 0; a < xyz.molecule.atoms.size(); ++a) {
+    const std::string& symbol = xyz.molecule.atoms[a].element;
+    if (parameters.elements.count(symbol) == 0) {
+      std::string known;
+      for (const auto& [s, e] : parameters.elements) known += (known.empty() ? "" : " ") + s;
+      throw InputError(located(xyz.file, xyz.lines[a],
+                               "element " + symbol + " has no extended-Hückel parameters; expected one of " + known +
+                                   ", or a parameter file (--parameters) that adds " + symbol));
+    }
+  }
+}
+
 }  // namespace qorn::eht

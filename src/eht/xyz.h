@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "qorn/eht.hpp"
 #include "qorn/molecule.hpp"
 
 namespace qorn::eht {
@@ -23,5 +24,9 @@ struct XyzMolecule {
 // what was expected.
 XyzMolecule parse_xyz(const std::string& text, const std::string& file);
 XyzMolecule read_xyz(const std::string& path);
+
+// Every atom's element has parameters: refused (qorn::InputError) at the
+// first atom's line whose element the table lacks.
+void check_elements(const XyzMolecule& xyz, const EhtParameters& parameters);
 
 }  // namespace qorn::eht
