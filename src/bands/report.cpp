@@ -137,6 +137,21 @@ std::string text_report(const BandsResult& r) {
   return out.str();
 }
 
+json effective_mass_json(const EffectiveMass& e) {
+  json principal = json::array();
+  for (const PrincipalMass& p : e.principal)
+    principal.push_back({{"mass", std::isinf(p.mass) ? json(nullptr) : json(p.mass)},
+                         {"inverse_mass", p.inverse_mass},
+                         {"direction", vector_json(p.direction)}});
+  return {{"carrier", carrier_name(e.carrier)},
+          {"band", e.band + 1},
+          {"k", vector_json(e.k)},
+          {"energy", e.energy},
+          {"degenerate", e.degenerate},
+          {"inverse_mass_tensor", matrix_json(e.inverse_mass)},
+          {"principal", principal}};
+}
+
 json json_report(const BandsResult& r) {
   const TightBindingModel& m = r.model;
   json j;
@@ -200,20 +215,7 @@ json json_report(const BandsResult& r) {
 
   if (!r.masses.empty()) {
     json masses = json::array();
-    for (const EffectiveMass& e : r.masses) {
-      json principal = json::array();
-      for (const PrincipalMass& p : e.principal)
-        principal.push_back({{"mass", std::isinf(p.mass) ? json(nullptr) : json(p.mass)},
-                             {"inverse_mass", p.inverse_mass},
-                             {"direction", vector_json(p.direction)}});
-      masses.push_back({{"carrier", carrier_name(e.carrier)},
-                        {"band", e.band + 1},
-                        {"k", vector_json(e.k)},
-                        {"energy", e.energy},
-                        {"degenerate", e.degenerate},
-                        {"inverse_mass_tensor", matrix_json(e.inverse_mass)},
-                        {"principal", principal}});
-    }
+    for (const EffectiveMass& e : r.masses) masses.push_back(effective_mass_json(e));
     j["effective_masses"] = masses;
   }
   return j;

@@ -24,4 +24,8 @@ std::string text_report(const BandsResult& result);
 
 nlohmann::json json_report(const BandsResult& result);
 
+// One entry of the report's "effective_masses" (band numbered from 1,
+// masses null when infinite).
+nlohmann::json effective_mass_json(const EffectiveMass& mass);
+
 }  // namespace qorn::bands
