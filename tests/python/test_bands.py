@@ -1,0 +1,93 @@
+"""qorn.bands against qorn-bands on the anthracene pair table, and its
+arrays and picture."""
+
+import json
+
+import numpy as np
+import pytest
+
+import qorn
+from conftest import tool_json
+
+# A coarse mesh keeps the tests quick; both sides use it.
+MESH = 12
+
+OPTION_CASES = [
+    ({}, []),
+    ({"orbital": "LUMO", "coupling": "t", "electrons_per_molecule": 0.5, "masses": "both"},
+     ["--orbital", "LUMO", "--coupling", "t", "--electrons-per-molecule", "0.5", "--masses", "both"]),
+    ({"path": "G 0 0 0, Y 0 0.5 0, C 0.5 0.5 0", "path_points": 40, "onsite": "equal", "dos_width": 0.005},
+     ["--path", "G 0 0 0, Y 0 0.5 0, C 0.5 0.5 0", "--path-points", "40", "--onsite", "equal",
+      "--dos-width", "5"]),
+]
+
+
+@pytest.mark.parametrize("keywords, options", OPTION_CASES, ids=["defaults", "lumo-t-filling-masses", "path-onsite-dos"])
+def test_json_is_the_commands_json(tmp_path, anthracene_table, keywords, options):
+    expected = tool_json("qorn-bands", tmp_path, anthracene_table, "--mesh", MESH, *options)
+    assert qorn.bands(str(anthracene_table), mesh=MESH, **keywords).to_json() == expected
+
+
+def test_results_in_memory_equal_the_files(tmp_path, anthracene, anthracene_table):
+    document = json.loads(tool_json("qorn-bands", tmp_path, anthracene_table, "--mesh", MESH,
+                                    "--electrons-per-molecule", "1"))
+    # The crystal result straight from memory, without a file between.
+    result = qorn.bands(anthracene, mesh=MESH, electrons_per_molecule=1)
+    assert result.bands == [(b["min"], b["max"]) for b in document["bands"]]
+    assert result.fermi_energy == document["fermi_energy"]
+    np.testing.assert_array_equal(result.path.k, [p["k"] for p in document["path"]])
+    np.testing.assert_array_equal(result.path.distance, [p["distance"] for p in document["path"]])
+    np.testing.assert_array_equal(result.path.energies, [p["energies"] for p in document["path"]])
+    assert [label for label, _ in result.path.labels] == [p["label"] for p in document["path"] if "label" in p]
+    # And the table as a dict, as json.load gives it.
+    table = json.loads(anthracene.to_json())
+    assert qorn.bands(table, mesh=MESH, electrons_per_molecule=1).bands == result.bands
+
+
+def test_path_as_points_equals_path_as_text(anthracene_table):
+    text = qorn.bands(anthracene_table, mesh=MESH, path="G 0 0 0, X 0.5 0 0, Z 0 0 0.5")
+    points = qorn.bands(anthracene_table, mesh=MESH, path=[("G", (0, 0, 0)), ("X", (0.5, 0, 0)), ("Z", (0, 0, 0.5))])
+    np.testing.assert_array_equal(text.path.energies, points.path.energies)
+    assert text.path.labels == points.path.labels
+
+
+def test_band_edges_enclose_the_path_and_the_dos_holds_two_states(anthracene_table):
+    r = qorn.bands(anthracene_table, mesh=MESH)
+    energies = r.path.energies
+    assert energies.shape == (len(r.path.distance), 2)
+    for band, (low, high) in enumerate(r.bands):
+        assert low <= energies[:, band].min() and energies[:, band].max() <= high
+    # Both spins of one orbital per molecule; the Gaussian tails beyond the
+    # sampled 5 widths hold ~1e-6 of it.
+    dos = r.dos
+    assert np.trapz(dos.states, dos.energies) == pytest.approx(2.0, rel=1e-4)
+    assert not dos.states.flags.writeable and not r.path.energies.flags.writeable
+
+
+def test_effective_masses_on_request_equal_those_of_the_run(anthracene_table):
+    with_masses = qorn.bands(anthracene_table, mesh=MESH, masses="holes")
+    asked = qorn.bands(anthracene_table, mesh=MESH).effective_masses("holes")
+    assert asked == json.loads(with_masses.to_json())["effective_masses"]
+    holes = asked[0]
+    # At a band maximum both carriers' masses are positive (or infinite).
+    assert all(p["mass"] is None or p["mass"] > 0 for p in holes["principal"])
+    with pytest.raises(ValueError, match="holes, electrons or both"):
+        with_masses.effective_masses("protons")
+
+
+def test_plot_draws_every_band_along_the_path(anthracene_table):
+    matplotlib = pytest.importorskip("matplotlib")
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    r = qorn.bands(anthracene_table, mesh=MESH, electrons_per_molecule=1)
+    figure, ax = plt.subplots()
+    assert r.plot(ax) is ax
+    lines = [line for line in ax.get_lines() if len(line.get_xdata()) == len(r.path.distance)]
+    assert len(lines) == 2
+    for band, line in enumerate(lines):
+        np.testing.assert_array_equal(line.get_ydata(), r.path.energies[:, band])
+    labels = [t.get_text() for t in ax.get_xticklabels()]
+    assert labels[0] == "Γ" and len(labels) == len(r.path.labels)
+    assert any(list(line.get_ydata()) == [r.fermi_energy] * 2 for line in ax.get_lines())
+    plt.close(figure)

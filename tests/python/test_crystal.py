@@ -1,0 +1,96 @@
+"""qorn.crystal against qorn-crystal on the anthracene example, and the same
+crystal handed over as an ase.Atoms in P1."""
+
+import json
+import math
+
+import numpy as np
+import pytest
+
+import qorn
+from conftest import ANTHRACENE_CIF, tool_json
+
+
+@pytest.mark.parametrize("keywords, options", [
+    ({}, []),
+    ({"cutoff": 3.5, "energy": -8.5, "orbitals": ["HOMO-1", "HOMO", "LUMO+1"]},
+     ["--cutoff", "3.5", "--energy", "-8.5", "--orbitals", "HOMO-1,HOMO,LUMO+1"]),
+], ids=["defaults", "cutoff-energy-orbitals"])
+def test_json_is_the_commands_json(tmp_path, keywords, options):
+    expected = tool_json("qorn-crystal", tmp_path, ANTHRACENE_CIF, *options)
+    assert qorn.crystal(str(ANTHRACENE_CIF), **keywords).to_json() == expected
+
+
+def test_pairs_and_molecules_carry_the_commands_values(tmp_path, anthracene):
+    document = json.loads(tool_json("qorn-crystal", tmp_path, ANTHRACENE_CIF))
+    assert anthracene.pairs == document["pairs"]
+    assert anthracene.molecules == document["molecules"]
+    assert anthracene.classes == document["classes"]
+    np.testing.assert_array_equal(anthracene.lattice, document["lattice"])
+
+
+def test_records_are_the_pairs_flattened(anthracene):
+    records = anthracene.to_records()
+    assert len(records) == len(anthracene.pairs)
+    multiplicity = {c["label"]: c["multiplicity"] for c in anthracene.classes}
+    for record, pair in zip(records, anthracene.pairs):
+        assert (record["a"], record["b"]) == (pair["a"], pair["b"])
+        assert [record["n1"], record["n2"], record["n3"]] == pair["translation"]
+        assert record["multiplicity"] == multiplicity[pair["class"]]
+        for name in ("HOMO", "LUMO"):
+            for quantity in ("S", "S_classic", "t", "J", "t_eff"):
+                assert record[f"{name}_{quantity}"] == pair[name][quantity]
+    # The multiplicities of the classes count every pair of the cell once.
+    assert sum(multiplicity.values()) == len(records)
+    pandas = pytest.importorskip("pandas")
+    table = pandas.DataFrame(records)
+    assert list(table["HOMO_t_eff"]) == [p["HOMO"]["t_eff"] for p in anthracene.pairs]
+
+
+# The overlap engine sums in single precision: the MOs of a molecule and of
+# its rotated copy agree to ~1e-7, which the smallest couplings (S ~ 1e-5)
+# see as a relative difference of 1e-4.  S is dimensionless, t_eff in eV.
+TOLERANCE = {"S": 1e-8, "t_eff": 1e-7}
+
+
+def p1_atoms():
+    """The anthracene CIF read and expanded to P1 by ASE."""
+    ase_io = pytest.importorskip("ase.io")
+    with pytest.warns(UserWarning):  # ASE notes the sites the inversion centre repeats
+        return ase_io.read(ANTHRACENE_CIF)
+
+
+def test_atoms_in_p1_give_the_pairs_of_the_cif(anthracene):
+    atoms = p1_atoms()
+    p1 = qorn.crystal(atoms)
+    assert p1.source == "ase.Atoms(C28H20)"
+    # The same molecules (by centroid), each its own prototype in P1.
+    centroid = {i: tuple(round(x % 1.0, 6) % 1.0 for x in m["centroid"]) for i, m in enumerate(anthracene.molecules)}
+    by_centroid = {c: i for i, c in centroid.items()}
+    assert len(by_centroid) == len(p1.molecules) == 2
+    index = {i: by_centroid[tuple(round(x % 1.0, 6) % 1.0 for x in m["centroid"])] for i, m in enumerate(p1.molecules)}
+
+    def key(a, b, translation):
+        # A pair is listed once; either direction names it.
+        t = tuple(translation)
+        return min((a, b, t), (b, a, tuple(-x for x in t)))
+
+    reference = {key(p["a"], p["b"], p["translation"]): p for p in anthracene.pairs}
+    found = {key(index[p["a"]], index[p["b"]], p["translation"]): p for p in p1.pairs}
+    assert found.keys() == reference.keys()
+    for k, pair in found.items():
+        expected = reference[k]
+        # Geometry from the same fractional sites: equal to rounding (1e-9 Å).
+        assert pair["distance"] == pytest.approx(expected["distance"], abs=1e-9)
+        assert pair["contact"] == pytest.approx(expected["contact"], abs=1e-9)
+        for name in ("HOMO", "LUMO"):
+            # MO phases are each molecule's own in P1, so signs may differ.
+            for quantity in ("S", "t_eff"):
+                assert abs(pair[name][quantity]) == pytest.approx(abs(expected[name][quantity]), rel=1e-5, abs=TOLERANCE[quantity])
+
+
+def test_atoms_without_a_cell_are_refused():
+    ase = pytest.importorskip("ase")
+    molecule = ase.Atoms("H2", positions=[(0, 0, 0), (0, 0, 0.74)])
+    with pytest.raises(ValueError, match=r"^ase\.Atoms\(H2\): "):
+        qorn.crystal(molecule)

@@ -1,0 +1,80 @@
+"""Bad input raises ValueError, an unreadable file OSError, each with the
+diagnostic the command prints for the same input."""
+
+import pytest
+
+import qorn
+from conftest import ANTHRACENE_CIF, diagnostic
+
+
+def write(folder, name, text):
+    path = folder / name
+    path.write_text(text)
+    return str(path)
+
+
+def missing(folder, name):
+    return str(folder / name)
+
+
+# (tool, Python call, expected exception, how the input is made)
+CASES = [
+    ("qorn-eht", qorn.eht, FileNotFoundError, lambda d: missing(d, "absent.xyz")),
+    ("qorn-eht", qorn.eht, IsADirectoryError, lambda d: str(d)),
+    ("qorn-eht", qorn.eht, ValueError, lambda d: write(d, "short.xyz", "3\ncomment\nC 0 0 0\nH 0 0 1.1\n")),
+    ("qorn-eht", qorn.eht, ValueError, lambda d: write(d, "bad.xyz", "2\ncomment\nC 0 0 0\nH 0 zero 1.1\n")),
+    ("qorn-eht", qorn.eht, ValueError, lambda d: write(d, "xenon.xyz", "1\nno parameters\nXe 0 0 0\n")),
+    ("qorn-crystal", qorn.crystal, FileNotFoundError, lambda d: missing(d, "absent.cif")),
+    ("qorn-crystal", qorn.crystal, ValueError, lambda d: write(d, "empty.cif", "data_empty\n_cell_length_a 5\n")),
+    ("qorn-bands", qorn.bands, FileNotFoundError, lambda d: missing(d, "absent.json")),
+    ("qorn-bands", qorn.bands, ValueError, lambda d: write(d, "broken.json", '{"lattice": [[1, 0, 0],\n [0, 1')),
+    ("qorn-bands", qorn.bands, ValueError, lambda d: write(d, "nolattice.json", '{"molecules": [], "pairs": []}\n')),
+]
+
+
+@pytest.mark.parametrize("tool, call, error, make", CASES,
+                         ids=[f"{c[0]}-{c[2].__name__}-{i}" for i, c in enumerate(CASES)])
+def test_the_exception_carries_the_commands_diagnostic(tmp_path, tool, call, error, make):
+    path = make(tmp_path)
+    expected = diagnostic(tool, path)
+    with pytest.raises(error) as caught:
+        call(path)
+    assert str(caught.value) == expected
+    assert path in str(caught.value)  # the file is named
+    if issubclass(error, OSError):
+        assert caught.value.errno is not None
+    else:
+        assert not isinstance(caught.value, OSError)
+
+
+def test_a_missing_parameter_file_is_an_os_error(tmp_path, ethylene_xyz):
+    absent = str(tmp_path / "absent.txt")
+    expected = diagnostic("qorn-eht", "--parameters", absent, ethylene_xyz)
+    with pytest.raises(FileNotFoundError) as caught:
+        qorn.eht(ethylene_xyz, parameters=[absent])
+    assert str(caught.value) == expected
+
+
+@pytest.mark.parametrize("call, message", [
+    (lambda xyz, table: qorn.eht(xyz, k=0), "k: expected"),
+    (lambda xyz, table: qorn.eht(xyz, charge=13), "charge 13"),
+    (lambda xyz, table: qorn.crystal(str(ANTHRACENE_CIF), cutoff=-1), "cut-off must be above 0"),
+    (lambda xyz, table: qorn.crystal(str(ANTHRACENE_CIF), orbitals=["HOMO-99"]), "HOMO-99"),
+    (lambda xyz, table: qorn.crystal(str(ANTHRACENE_CIF), energy=float("nan")), "energy"),
+    (lambda xyz, table: qorn.bands(table, coupling="J"), "expected t or t_eff"),
+    (lambda xyz, table: qorn.bands(table, orbital="LUMO+5"), r"LUMO\+5"),
+    (lambda xyz, table: qorn.bands(table, electrons_per_molecule=3), "0 < x ≤ 2"),
+    (lambda xyz, table: qorn.bands(table, path="G 0 0 0"), "one point"),
+    (lambda xyz, table: qorn.bands(table, mesh=0), "mesh"),
+], ids=["k-zero", "charge-beyond-electrons", "negative-cutoff", "absent-orbital", "energy-nan",
+        "coupling-name", "orbital-not-in-table", "overfilled", "one-point-path", "mesh-zero"])
+def test_bad_options_are_value_errors(ethylene_xyz, anthracene_table, call, message):
+    with pytest.raises(ValueError, match=message):
+        call(str(ethylene_xyz), str(anthracene_table))
+
+
+def test_wrong_types_are_type_errors():
+    with pytest.raises(TypeError, match="structure"):
+        qorn.eht(42)
+    with pytest.raises(TypeError, match="pairs"):
+        qorn.bands([1, 2, 3])
