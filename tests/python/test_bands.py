@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import qorn
-from conftest import tool_json
+from conftest import SOURCE, tool_json
 
 # A coarse mesh keeps the tests quick; both sides use it.
 MESH = 12
@@ -91,3 +91,22 @@ def test_plot_draws_every_band_along_the_path(anthracene_table):
     assert labels[0] == "Γ" and len(labels) == len(r.path.labels)
     assert any(list(line.get_ydata()) == [r.fermi_energy] * 2 for line in ax.get_lines())
     plt.close(figure)
+
+
+def test_fermi_surface_of_the_half_filled_square_lattice():
+    # examples/bands/square.json: one molecule, t = -0.05 eV along a and b
+    # (5 Å).  At half filling E_F = 0 and the Fermi line is the square
+    # |k_x| + |k_y| = π/a, through the corners of the zone section (±π/a, ±π/a).
+    r = qorn.bands(SOURCE / "examples" / "bands" / "square.json", electrons_per_molecule=1, mesh=100)
+    half = np.pi / 5.0
+    assert r.fermi_energy == pytest.approx(0.0, abs=1e-12)
+    surface = r.fermi_surface
+    assert surface["plane"] == "ab" and surface["energy"] == r.fermi_energy
+    np.testing.assert_allclose(np.abs(surface["zone"]), half, rtol=1e-12)
+    (sheet,) = surface["sheets"]
+    points = sheet["segments"].reshape(-1, 2)
+    assert len(points) > 100
+    # Contour points are solved on the line to ~1e-13 eV; |∇E| = 2|t|a here.
+    np.testing.assert_allclose(np.abs(points).sum(axis=1), half, atol=1e-9)
+    # A full band set has no Fermi surface.
+    assert qorn.bands(SOURCE / "examples" / "bands" / "square.json", electrons_per_molecule=2, mesh=20).fermi_surface is None
