@@ -2,8 +2,9 @@
 // (split as tests/support/run_input.h describes), written into a scratch
 // directory of this process and run there as a user would run the program.
 // Besides the sanitizers and the job state's index checks, every run must
-// end either with status 0 and nothing on standard error, or with the
-// failure status and one diagnostic naming the file and the line.
+// end either with status 0 and nothing on standard error but located
+// warnings, or with the failure status and one diagnostic naming the file
+// and the line.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -108,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string text = diagnostics.str();
   if (status == qorn::kExitSuccess) {
-    if (!text.empty()) finding("a successful run wrote to standard error", text);
+    if (const std::string fault = qorn::testing::warnings_shape_fault(text); !fault.empty())
+      finding("a successful run wrote to standard error " + fault, text);
   } else if (status == qorn::kExitFailure) {
     if (const std::string fault = qorn::testing::diagnostic_shape_fault(text); !fault.empty())
       finding("the diagnostic of a failed run has " + fault, text);

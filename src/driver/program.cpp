@@ -12,18 +12,11 @@
 #include "integrals/slater_orbital.h"
 #include "interaction/calcsh.h"
 #include "report/echo.h"
+#include "state/deck_conventions.h"
 
 namespace qorn {
 
 namespace {
-
-constexpr int kDeckUnit = 5;
-constexpr int kReportUnit = 6;
-constexpr int kDefaultInputUnit = 5;
-constexpr int kDefaultOutputUnit = 6;
-constexpr int kLargestUnit = 99;
-constexpr int kLastListingUnit = 90;     // LOUT above this lists nothing
-constexpr int kContinueAbove = 1000;     // a continuation value above this runs another job
 
 // Process CPU time used so far, in seconds.
 float cpu_seconds() {
@@ -35,16 +28,16 @@ int corrected_unit(int unit, int fallback) {
 }
 
 std::string unit_line_conflict(const Inout& io) {
+  const std::string inputs = "(the deck is unit " + std::to_string(kDeckUnit) +
+                             ", the job records unit LIN=" + std::to_string(io.LIN) + ")";
   if (io.LIN == kReportUnit)
-    return "LIN=6 would read the job records from the report qorn.out being written";
+    return "LIN=" + std::to_string(kReportUnit) +
+           " would read the job records from the report qorn.out being written";
   if (io.LFIN == kDeckUnit || io.LFIN == io.LIN)
-    return "LFIN=" + std::to_string(io.LFIN) +
-           " would write the report over an input file (the deck is unit 5, the job records unit LIN=" +
-           std::to_string(io.LIN) + ")";
+    return "LFIN=" + std::to_string(io.LFIN) + " would write the report over an input file " + inputs;
   if (io.LOUT <= kLastListingUnit && (io.LOUT == kDeckUnit || io.LOUT == io.LIN))
     return "LOUT=" + std::to_string(io.LOUT) +
-           " would write the coordinate listings over an input file (the deck is unit 5, the job "
-           "records unit LIN=" + std::to_string(io.LIN) + ")";
+           " would write the coordinate listings over an input file " + inputs;
   return {};
 }
 
@@ -70,8 +63,8 @@ void read_unit_line(Inout& io, fio::UnitTable& units) {
   io.LOUT = corrected_unit(io.LOUT, kDefaultOutputUnit);
   io.LFIN = corrected_unit(io.LFIN, kDefaultOutputUnit);
   if (const std::string conflict = unit_line_conflict(io); !conflict.empty()) {
-    throw fio::Failure(units.for_reading(kDeckUnit).name() + ", line 1: unit line refused: " +
-                       conflict);
+    throw fio::Failure(units.for_reading(kDeckUnit).name() + ", line " +
+                       std::to_string(kUnitLineNumber) + ": unit line refused: " + conflict);
   }
 }
 
@@ -85,7 +78,7 @@ void run_jobs(JobState& js, fio::UnitTable& units) {
   int job = 0;
   do {
     ++job;
-    aread(js, units);
+    for (const std::string& warning : aread(js, units)) std::cerr << "qorn: " << warning << '\n';
     begin(js, units);
     awrite(js, units);
     fio::write(units, kReportUnit, kEndOfInitialization, {cpu_seconds()});

@@ -20,7 +20,10 @@ int run_program();
 // would write onto an input file or read the report being written.
 void read_unit_line(Inout& inout, fio::UnitTable& units);
 
-// Runs jobs until a continuation line says stop.
+// Runs jobs until a continuation line says stop.  The reader's warnings
+// for standard error (an MO file holding more MOs than a set keeps) are
+// written there as each job is read; they change neither the report nor
+// the exit status.
 void run_jobs(JobState& js, fio::UnitTable& units);
 
 }  // namespace qorn

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -76,6 +78,12 @@ class Unit {
   // file, after which at_end() holds.  A line longer than kLongestLine
   // throws Failure.
   bool next_line(std::string& line);
+  // The input line `ahead` lines on (1: the next) without taking it: the
+  // reads return it in turn (or the end of file, or the failure, met by
+  // the look).  false beyond the end of the file and for a line next_line
+  // would refuse, or one behind it; neither line_number() nor at_end()
+  // changes.
+  bool peek_line(std::string& line, int ahead = 1);
   bool at_end() const { return at_end_; }
   // One output record; output is buffered until flush().  Both throw
   // Failure when the file can no longer be written (once per unit).
@@ -94,6 +102,18 @@ class Unit {
   bool at_end_ = false;
   bool write_failure_reported_ = false;
 
+  // The lines peek_line has read ahead, in order, each with the unit's
+  // position after it.
+  struct Lookahead {
+    bool found = false;
+    std::string line;
+    std::optional<Failure> failure;
+    int line_number = 0;
+    bool at_end = false;
+  };
+  std::deque<Lookahead> lookahead_;
+
+  bool read_line(std::string& line);
   void check_written();
 };
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -33,6 +34,46 @@ Failure line_too_long(const std::string& name, int line_number) {
 }  // namespace
 
 bool Unit::next_line(std::string& line) {
+  if (lookahead_.empty()) return read_line(line);
+  Lookahead ahead = std::move(lookahead_.front());
+  lookahead_.pop_front();
+  line_number_ = ahead.line_number;
+  at_end_ = ahead.at_end;
+  if (ahead.failure) throw *ahead.failure;
+  if (ahead.found) line = std::move(ahead.line);
+  return ahead.found;
+}
+
+bool Unit::peek_line(std::string& line, int ahead) {
+  if (ahead < 1) throw std::invalid_argument("peek_line looks at least one line ahead");
+  const int line_number = line_number_;
+  const bool at_end = at_end_;
+  while (static_cast<int>(lookahead_.size()) < ahead) {
+    if (!lookahead_.empty()) {
+      // Nothing is read behind a refused line: where it ends is unknown.
+      if (lookahead_.back().failure) break;
+      line_number_ = lookahead_.back().line_number;
+      at_end_ = lookahead_.back().at_end;
+    }
+    Lookahead next;
+    try {
+      next.found = read_line(next.line);
+    } catch (const Failure& failure) {
+      next.failure = failure;
+    }
+    next.line_number = line_number_;
+    next.at_end = at_end_;
+    lookahead_.push_back(std::move(next));
+  }
+  line_number_ = line_number;
+  at_end_ = at_end;
+  if (static_cast<int>(lookahead_.size()) < ahead) return false;
+  const Lookahead& seen = lookahead_[static_cast<size_t>(ahead - 1)];
+  if (seen.found) line = seen.line;
+  return seen.found;
+}
+
+bool Unit::read_line(std::string& line) {
   if (at_end_ || in_ == nullptr) return false;
   // Room for the longest line, its CR and one character more, which tells
   // a line that is too long; the terminating null is getline's.

@@ -3,14 +3,9 @@
 #include "geometry/basis_list.h"
 #include "geometry/mo_ranges.h"
 #include "geometry/symmetry_images.h"
+#include "state/deck_conventions.h"
 
 namespace qorn {
-
-namespace {
-
-constexpr int kReportUnit = 6;
-
-}  // namespace
 
 void begin(JobState& js, fio::UnitTable& units) {
   static const fio::Format kCountWarning{"(/,' ***** WARNING *****',/,' NUMBER OF NBAS CONFLICTS')"};

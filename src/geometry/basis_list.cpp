@@ -75,7 +75,6 @@ int build_basis_list(JobState& js, const std::string& deck_name) {
         b.LBF(k) = l;
         b.MBF(k) = m;
         b.ZBF(k) = o.ZORB(j, g);
-        b.HBF(k) = o.HII(j, g);
         b.IZBF(k) = o.IZSET(j, g);
         b.IATBF(k) = i;
         m = m + 1;

@@ -11,7 +11,7 @@
 
 namespace qorn {
 
-// Fills NBF, LBF, MBF, ZBF, HBF, IZBF, IATBF from position 1 for atoms
+// Fills NBF, LBF, MBF, ZBF, IZBF, IATBF from position 1 for atoms
 // 1..NATOM and returns the number of entries built.  `deck_name` names the
 // deck in the diagnostics: an atom whose group number lies outside
 // 1..NGROUP, an orbital with exponent 0 and no multiple-zeta set, or a list

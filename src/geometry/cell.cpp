@@ -2,14 +2,15 @@
 
 #include <cmath>
 
+#include "state/deck_conventions.h"
+
 namespace qorn {
 
 namespace {
 
 // Single-precision value nearest pi/180.
 constexpr float kRadiansPerDegree = 0.017453292f;
-constexpr float kRightAngle = 90.0f;
-constexpr int kLastListingUnit = 90;  // LOUT above this lists nothing
+constexpr float kRightAngle = 90.0f;  // degrees: a blank cell angle
 
 float sine_from_cosine(float c) { return std::sqrt(1.0f - c * c); }
 

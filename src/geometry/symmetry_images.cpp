@@ -13,7 +13,6 @@ void copy_basis_functions(Symorb& b, int o, int p, int NBAS) {
     b.LBF(o + k) = b.LBF(k);
     b.MBF(o + k) = b.MBF(k);
     b.ZBF(o + k) = b.ZBF(k);
-    b.HBF(o + k) = b.HBF(k);
     b.IZBF(o + k) = b.IZBF(k);
     b.IATBF(o + k) = b.IATBF(k) + p;
   }

@@ -6,16 +6,15 @@
 #include "input/mo_files.h"
 #include "input/orbital_records.h"
 #include "input/request_records.h"
+#include "state/deck_conventions.h"
 
 namespace qorn {
 
-void aread(JobState& js, fio::UnitTable& units) {
-  constexpr int kDeckUnit = 5;
-  constexpr int kUnitLine = 1;
+std::vector<std::string> aread(JobState& js, fio::UnitTable& units) {
   fio::Unit& deck =
       js.inout.LIN == kDeckUnit
           ? units.for_reading(kDeckUnit)
-          : existing_input(units, js.inout.LIN, units.for_reading(kDeckUnit), kUnitLine,
+          : existing_input(units, js.inout.LIN, units.for_reading(kDeckUnit), kUnitLineNumber,
                            "the unit line names unit LIN=" + std::to_string(js.inout.LIN) +
                                " for the job records, whose file ");
   const int atom_count_line = read_atom_records(js, deck);
@@ -25,9 +24,10 @@ void aread(JobState& js, fio::UnitTable& units) {
   read_constants(js.par, deck);
   read_cell_constants(js.trans, deck);
   read_symmetry_units(js, deck);
-  read_mo_sets(js, deck, units);
+  std::vector<std::string> warnings = read_mo_sets(js, deck, units);
   read_cells(js.lu, deck);
   read_requests(js, deck);
+  return warnings;
 }
 
 }  // namespace qorn

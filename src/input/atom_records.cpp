@@ -57,7 +57,8 @@ void check_atom_groups(const JobState& js, const fio::Unit& deck, int count_line
                "the atom count NATOM=" + std::to_string(at.NATOM) + " asks for " +
                    std::to_string(at.NATOM) + " atoms, but the atom list ends after " +
                    std::to_string(at.NATRD) +
-                   " records (a blank count, 50 or 60 takes the records as they come)");
+                   " records (a blank count, " + std::to_string(kOldDefaultAtomCount) + " or " +
+                   std::to_string(kDefaultAtomCount) + " takes the records as they come)");
   }
   // A negative group counts as an atom, but there is no group to take its
   // orbitals from.  Atom record i is the i-th line after the count.

@@ -4,14 +4,36 @@
 
 #include "geometry/cell.h"
 #include "input/deck_error.h"
+#include "input/request_records.h"
 
 namespace qorn {
 
 namespace {
 
 // A first field of 10 or more ends the unit and cell lists: no matrix
-// element or fractional translation comes near it.
+// element or translation (fractional units) comes near it.
 constexpr float kListEnd = 10.0f;
+
+// A cell record: the translation in its first three fields.
+const fio::Format& cell_format() {
+  static const fio::Format kCellRecord{"(12F5.0)"};
+  return kCellRecord;
+}
+
+// A full cell list ends without its terminating record: the next line is
+// the first S-matrix request.  A line that reads as a cell record but not
+// as a request is a cell (or a terminating record) the list cannot hold.
+void refuse_cell_beyond_capacity(fio::Unit& deck) {
+  std::string line;
+  if (!deck.peek_line(line)) return;
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  if (reads_as_request(line) || !reads_as(line, cell_format(), {&x, &y, &z})) return;
+  deck_error(deck, deck.line_number() + 1,
+             "a cell record after the " + std::to_string(kMaxCells) +
+                 "th cell, where the first S-matrix request should be; a job holds at most " +
+                 std::to_string(kMaxCells) + " cells and their list ends at the " +
+                 std::to_string(kMaxCells) + "th without a terminating record");
+}
 
 }  // namespace
 
@@ -58,9 +80,8 @@ void read_symmetry_units(JobState& js, fio::Unit& deck) {
 }
 
 void read_cells(Lu& lu, fio::Unit& deck) {
-  static const fio::Format kCellRecord{"(12F5.0)"};
   for (int c = 1; c <= kMaxCells; ++c) {
-    read_record(deck, kCellRecord, {&lu.TC(1, c), &lu.TC(2, c), &lu.TC(3, c)},
+    read_record(deck, cell_format(), {&lu.TC(1, c), &lu.TC(2, c), &lu.TC(3, c)},
                 "cell record " + std::to_string(c));
     if (lu.TC(1, c) >= kListEnd) {
       lu.NTC = c - 1;
@@ -68,6 +89,7 @@ void read_cells(Lu& lu, fio::Unit& deck) {
     }
   }
   lu.NTC = kMaxCells;
+  refuse_cell_beyond_capacity(deck);
 }
 
 }  // namespace qorn

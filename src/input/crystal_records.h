@@ -20,7 +20,8 @@ void read_cell_constants(Trans& trans, fio::Unit& deck);
 void read_symmetry_units(JobState& js, fio::Unit& deck);
 
 // Cell translations into TC(1..3, c) up to a record whose first field is 10
-// or more (stored, not counted) or 10 cells; sets NTC.
+// or more (stored, not counted) or 10 cells; sets NTC.  After 10 cells the
+// line that follows stays unread, and must not be a further cell record.
 void read_cells(Lu& lu, fio::Unit& deck);
 
 }  // namespace qorn

@@ -1,6 +1,8 @@
 #include "input/deck_error.h"
 
 #include <filesystem>
+#include <memory>
+#include <sstream>
 
 namespace qorn {
 
@@ -36,6 +38,18 @@ fio::ReadStatus read_record(fio::Unit& file, const fio::Format& format,
     }
     throw fio::Failure(std::string(failure.what()) + "; the line is read as " + record);
   }
+}
+
+bool reads_as(const std::string& line, const fio::Format& format,
+              std::initializer_list<fio::InItem> items) {
+  // With its end of line: an empty line is a line, not an empty file.
+  fio::Unit alone("", std::make_unique<std::istringstream>(line + "\n"));
+  try {
+    fio::read(alone, format, items);
+  } catch (const fio::Failure&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace qorn

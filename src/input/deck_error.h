@@ -36,4 +36,11 @@ inline fio::ReadStatus read_record(fio::Unit& file, const fio::Format& format,
                      record, eof_reported);
 }
 
+// Whether `line` reads as one record under `format` into `items` (the items
+// then hold what it reads), without taking it from any file: a look at the
+// line after a full list tells a record the list cannot hold from the
+// record that should follow.
+bool reads_as(const std::string& line, const fio::Format& format,
+              std::initializer_list<fio::InItem> items);
+
 }  // namespace qorn

@@ -5,18 +5,15 @@
 #include <vector>
 
 #include "input/deck_error.h"
+#include "state/deck_conventions.h"
 
 namespace qorn {
 
 namespace {
 
-constexpr int kLastReservedUnit = 5;  // an MO unit not above this ends the sets
-constexpr int kReportUnit = 6;
-constexpr int kLastListingUnit = 90;  // LOUT above this is never written
-
 // Why unit `unit` cannot hold an MO file, or "" when it can.
 std::string unit_conflict(const Inout& io, int unit) {
-  if (unit == kReportUnit) return "the report unit 6";
+  if (unit == kReportUnit) return "the report unit " + std::to_string(kReportUnit);
   if (unit == io.LFIN) return "the echo and interaction report unit LFIN=" + std::to_string(io.LFIN);
   if (io.LOUT <= kLastListingUnit && unit == io.LOUT) {
     return "the coordinate listing unit LOUT=" + std::to_string(io.LOUT);
@@ -44,6 +41,20 @@ fio::Unit& mo_unit(const JobState& js, int s, fio::Unit& deck, int record_line,
     deck_error(deck, record_line, set + ", which is " + conflict + "; an MO file needs a unit of its own");
   }
   return existing_input(units, unit, deck, record_line, set + ", whose MO file ");
+}
+
+// The MO number on the header line of the MO after a full set: two lines
+// passed over, then the number in columns 8-10; 0 when no such MO follows
+// (the end of the file, a header with MO number 0 or blank, or lines that
+// are no header).  Nothing is taken from the file: a later set that names
+// the same unit reads on from here.
+int mo_after_full_set(fio::Unit& file) {
+  static const fio::Format kHeaderLine{"(7X,I3,5X,F10.5,I3)"};
+  std::string header;
+  if (!file.peek_line(header, 3)) return 0;
+  int number = 0, flag = 0;
+  float level = 0.0f;
+  return reads_as(header, kHeaderLine, {&number, &level, &flag}) ? number : 0;
 }
 
 }  // namespace
@@ -76,11 +87,12 @@ void read_mo_set(Orbl& orbl, fio::Unit& file, int s, int first, int last) {
   orbl.NMO(s) = j - 1;
 }
 
-void read_mo_sets(JobState& js, fio::Unit& deck, fio::UnitTable& units) {
+std::vector<std::string> read_mo_sets(JobState& js, fio::Unit& deck, fio::UnitTable& units) {
   static const fio::Format kMoSetRecord{"(10I5)"};
   static const fio::Format kSizeRecord{"(10I5)"};
 
   Symorb& so = js.symorb;
+  std::vector<std::string> warnings;
   read_record(deck, kMoSetRecord,
               {&so.MMM, &so.NCELL, &so.MOUNIT(1), &so.MOUNIT(2), &so.MOUNIT(3), &so.MOUNIT(4),
                &so.MOUNIT(5), &so.MOUNIT(6)},
@@ -111,6 +123,18 @@ void read_mo_sets(JobState& js, fio::Unit& deck, fio::UnitTable& units) {
                            std::to_string(kMaxBasis) + " basis functions can be held");
     }
     read_mo_set(js.orbl, file, s, first, last);
+    // Files holding every MO of a molecule are normal: the set keeps the
+    // first 14, and the user learns which.
+    if (js.orbl.NMO(s) == kMaxMos) {
+      if (const int next = mo_after_full_set(file); next != 0) {
+        warnings.push_back(file.name() + ", line " + std::to_string(file.line_number() + 3) +
+                           ": warning: MO set " + std::to_string(s) + " holds more than " +
+                           std::to_string(kMaxMos) + " MOs; the first " + std::to_string(kMaxMos) +
+                           " are kept, up to MO " + std::to_string(js.orbl.MONUM(kMaxMos, s)) +
+                           ", and MO " + std::to_string(next) +
+                           " on this line and any after it are not read");
+      }
+    }
     next_column = last + 1;
     last_column = last;
   }
@@ -119,12 +143,14 @@ void read_mo_sets(JobState& js, fio::Unit& deck, fio::UnitTable& units) {
     deck_error(deck, record_line,
                "the MO-set record (NCELL=" + std::to_string(declared_sets) + ", first MO unit " +
                    std::to_string(so.MOUNIT(1)) +
-                   ") names no MO set to read; a job needs at least one, on a unit above 5");
+                   ") names no MO set to read; a job needs at least one, on a unit above " +
+                   std::to_string(kLastReservedUnit));
   }
   // The first field of the record is never used: both become the last
   // coefficient column of symmetry unit 1.
   so.MMM = last_column;
   so.NBAS = last_column;
+  return warnings;
 }
 
 }  // namespace qorn

@@ -1,6 +1,9 @@
 // The MO-set record and the MO files it names.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "fio/record_io.h"
 #include "state/job_state.h"
 
@@ -11,7 +14,9 @@ namespace qorn {
 // columns).  The sets take consecutive coefficient columns in reading
 // order; NCELL becomes the number of sets read, MMM and NBAS the last
 // column.  EMARK and JMARK of a set hold its flagged MO, 0 when none is.
-void read_mo_sets(JobState& js, fio::Unit& deck, fio::UnitTable& units);
+// Returns the warnings for standard error ("<file>, line N: warning: ..."),
+// one for each set whose file holds MOs beyond the 14 kept.
+std::vector<std::string> read_mo_sets(JobState& js, fio::Unit& deck, fio::UnitTable& units);
 
 // Reads one set's MOs from `file` into slots 1..14 of set s, coefficients
 // into columns first..last; stops at the end of the file or at an MO number

@@ -4,6 +4,7 @@
 
 #include "geometry/basis_list.h"
 #include "input/deck_error.h"
+#include "state/deck_conventions.h"
 
 namespace qorn {
 
@@ -11,8 +12,10 @@ namespace {
 
 constexpr int kDefaultOrbitalCount = 20;  // a blank NAOB: count the lines
 constexpr int kLargestPrincipal = 10;     // an n outside 1..10 ends a group
+// The terms of a multiple-zeta record end where the running product of
+// exponent (bohr^-1) times weight falls below this: a blank pair reads as
+// zeros and ends them.
 constexpr float kSmallestTermProduct = 1e-5f;
-constexpr int kReportUnit = 6;
 
 std::string group_name(const JobState& js, int g) {
   const std::string name = fio::shown_in_diagnostic(js.orbl.ATNAM(g).view());
@@ -129,7 +132,8 @@ void read_group_records(JobState& js, fio::Unit& deck, fio::UnitTable& units) {
     if (o.NAOB(g) > kMaxOrbitalLines && o.NAOB(g) != kDefaultOrbitalCount) {
       deck_error(deck, group_name(js, g) + " declares NAOB=" + std::to_string(o.NAOB(g)) +
                            " orbital lines; a group holds at most " +
-                           std::to_string(kMaxOrbitalLines) + " (or NAOB blank or 20: as many as follow)");
+                           std::to_string(kMaxOrbitalLines) + " (or NAOB blank or " +
+                           std::to_string(kDefaultOrbitalCount) + ": as many as follow)");
     }
     const int valid = read_orbital_lines(js, g, zeta_sets, deck, units);
     if (o.NAOB(g) == kDefaultOrbitalCount) o.NAOB(g) = valid;

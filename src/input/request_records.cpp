@@ -4,6 +4,7 @@
 
 #include "geometry/basis_list.h"
 #include "input/deck_error.h"
+#include "state/deck_conventions.h"
 
 namespace qorn {
 
@@ -55,15 +56,65 @@ void check_request(const JobState& js, int s, long long functions, fio::Unit& de
   check_columns("LLB", lu.LLB(s));
 }
 
+const fio::Format& request_format() {
+  static const fio::Format kRequest{"(3I5,1X,A4)"};
+  return kRequest;
+}
+
+// A full list ends without its terminating record: the next line is the
+// continuation line (or, with the job records on a unit of their own, the
+// next job's first record).  A line that names a cell and two MO sets is a
+// request the list cannot hold, which would otherwise be read as that line
+// and stop the run or garble the next job.  On the deck, a terminating
+// record there, followed by a continuation line that asks for another job,
+// would stop the run before that job.
+void refuse_record_after_full_list(const JobState& js, fio::Unit& deck) {
+  std::string line;
+  if (!deck.peek_line(line)) return;
+  int cell = 0, lla = 0, llb = 0;
+  Label name;
+  if (!reads_as(line, request_format(), {&cell, &lla, &llb, &name})) return;
+  const std::string full = "a job holds at most " + std::to_string(kMaxRequests) +
+                           " S-matrix requests and its list ends at the " +
+                           std::to_string(kMaxRequests) + "th";
+  if (cell > 0 && lla > 0 && llb > 0) {
+    const std::string request = "ICELL=" + std::to_string(cell) + ", LLA=" + std::to_string(lla) +
+                                ", LLB=" + std::to_string(llb) + ", '" +
+                                fio::shown_in_diagnostic(name.view()) + "'";
+    deck_error(deck, deck.line_number() + 1,
+               "S-matrix request " + std::to_string(kMaxRequests + 1) + " (" + request + "); " +
+                   full + ": put further requests in a job of their own");
+  }
+  if (cell > 0 || js.inout.LIN != kDeckUnit) return;
+  static const fio::Format kContinuation{"(I4)"};
+  int stop = 0, next = 0;
+  std::string after;
+  if (!reads_as(line, kContinuation, {&stop}) || stop > kContinueAbove ||
+      !deck.peek_line(after, 2) || !reads_as(after, kContinuation, {&next}) ||
+      next <= kContinueAbove) {
+    return;
+  }
+  deck_error(deck, deck.line_number() + 1,
+             "a terminating record after the " + std::to_string(kMaxRequests) +
+                 "th S-matrix request, where the continuation line should be; " + full +
+                 " without one, and this line would stop the run before the job that line " +
+                 std::to_string(deck.line_number() + 2) + " asks for");
+}
+
 }  // namespace
 
+bool reads_as_request(const std::string& line) {
+  int cell = 0, lla = 0, llb = 0;
+  Label name;
+  return reads_as(line, request_format(), {&cell, &lla, &llb, &name});
+}
+
 void read_requests(JobState& js, fio::Unit& deck) {
-  static const fio::Format kRequest{"(3I5,1X,A4)"};
   Lu& lu = js.lu;
   lu.NSMAT = kMaxRequests;
   const long long functions = basis_list_length(js);
   for (int s = 1; s <= kMaxRequests; ++s) {
-    read_record(deck, kRequest, {&lu.ICELL(s), &lu.LLA(s), &lu.LLB(s), &js.addk.SNAME(s)},
+    read_record(deck, request_format(), {&lu.ICELL(s), &lu.LLA(s), &lu.LLB(s), &js.addk.SNAME(s)},
                 "S-matrix request " + std::to_string(s));
     if (lu.ICELL(s) <= 0) {
       lu.NSMAT = s - 1;
@@ -71,6 +122,7 @@ void read_requests(JobState& js, fio::Unit& deck) {
     }
     check_request(js, s, functions, deck);
   }
+  if (lu.NSMAT == kMaxRequests) refuse_record_after_full_list(js, deck);
   // The requests as read: the basis set-up later turns LLA and LLB into
   // coefficient columns.
   for (int s = 1; s <= lu.NSMAT; ++s) {

@@ -9,12 +9,11 @@
 #include "interaction/mo_overlap.h"
 #include "library/mo_accumulation.h"
 #include "library/shell_pair_engine.h"
+#include "state/deck_conventions.h"
 
 namespace qorn {
 
 namespace {
-
-constexpr int kReportUnit = 6;  // the overlap engine's messages go here
 
 void clear_block(MoOverlap& smat, int na, int nb) {
   for (int IA = 1; IA <= na; ++IA)
@@ -94,6 +93,7 @@ void calcsh(JobState& js, fio::UnitTable& units, PairEvaluation evaluation) {
 
   ShellPairEngine shell_pairs;
 
+  // The overlap engine's messages go to the report.
   fio::Unit* messages = &units.for_writing(kReportUnit);
   MoOverlap smat;
   for (int i = 1; i <= js.lu.NSMAT; ++i) {

@@ -5,6 +5,62 @@
 //
 // Arrays are indexed from 1 with operator(), first index fastest, exactly as
 // the deck and the report number atoms, orbitals, basis functions and MOs.
+//
+// Glossary of the upper-case names (those of integers begin with I to N).
+// Units: Å for Cartesian lengths, bohr⁻¹ for Slater exponents, eV for
+// levels and energies; cell translations and atom positions fractional.
+//
+//   Unit line     LIN     unit the job records are read from (5: the deck)
+//                 LOUT    unit of the Cartesian coordinate listings (none above 90)
+//                 LFIN    unit of the input echo and the interaction blocks
+//   Atoms         NATOM   atoms of the asymmetric unit, as counted in the deck
+//                         (blank, 0, negative, 50 or 60: the records read)
+//                 NATRD   atom records read, the terminating one not counted
+//                 NSP     group of an atom; XF, YF, ZF its fractional position
+//                 NGROUP  largest group number among the atoms: groups 1..NGROUP
+//                         are read
+//   Groups        ATNAM   name (4 characters); NAOB number of orbital lines
+//                 NQN, LQN  n and l of an orbital line
+//                 ZORB    its Slater exponent; not positive: a multiple-zeta
+//                         record follows, set IZSET, whose terms stand for an
+//                         exponent of exactly 0
+//                 HII     diagonal Hückel energy (echoed only)
+//                 ZETA, CZETA  exponents and weights of a multiple-zeta set;
+//                         NZD its declared term count, which the pair
+//                         evaluation uses
+//   Constants     CONSK   Wolfsberg-Helmholz constant K; IRES formula switch
+//                         (both echoed only)
+//   Cell          TMAT    fractional-to-Cartesian matrix, upper triangle (Å)
+//                 UNIT    symmetry unit u: matrix row by row in 1..9, then the
+//                         translation in 10..12; NUNIT units (1: as read)
+//   MO sets       NCELL   number of MO sets, not of cells: read as the number
+//                         to read, then the number read
+//                 MOUNIT  unit of each set's MO file (fort.N)
+//                 NBMO    coefficients per MO of a set: its basis columns
+//                 NBAS    last basis column of symmetry unit 1, the sum of the
+//                         NBMO; MMM as read is overwritten with the same
+//                 NMO     MOs read for a set (at most 14); MONUM and EMO their
+//                         numbers and levels; EMARK and JMARK the level and slot
+//                         of the flagged MO (JMARK 0: none)
+//                 COEF    COEF(k, j): coefficient of basis column k in MO slot
+//                         j.  The sets lie side by side in reading order: set s
+//                         owns the NBMO(s) columns after those of sets 1..s-1
+//   Basis list    NBF, LBF, MBF  n, l, m of basis function k; ZBF its exponent
+//                         (0: the terms of multiple-zeta set IZBF); IATBF its
+//                         atom slot.  Function k of unit 1 is coefficient
+//                         column k
+//   Cells         TC      translation of each lattice cell; NTC cells
+//   Requests      NSMAT   number of S-matrix requests
+//                 ICELL   cell of molecule B: an index into TC, not a
+//                         translation; molecule A is in cell 1
+//                 LLA, LLB  as read, the MO sets of molecules A and B; the
+//                         basis set-up (begin) changes them to the first basis
+//                         columns of those sets, LAEND and LBEND the last
+//                 ICELL0, LLA0, LLB0  the request as read: set numbers stay here
+//                 SNAME   label (4 characters)
+//   Engine tables IBINOM, RFACT  binomial coefficients, factorials
+//                 LPOS, LCOEF, KSTART, KCOEF  product-expansion tables of the
+//                         overlap engine and their cache
 #pragma once
 
 #include <array>
@@ -24,7 +80,7 @@ inline constexpr int kMaxBasis = 960;       // basis functions x symmetry units
 inline constexpr int kMaxMoSets = 6;
 inline constexpr int kMaxMos = 14;          // MOs per set
 inline constexpr int kMaxUnits = 10;        // symmetry units
-inline constexpr int kUnitEntries = 15;     // 3x3 matrix, translation, 3 unused
+inline constexpr int kUnitEntries = 12;     // 3x3 matrix row by row, translation
 inline constexpr int kMaxCells = 10;
 inline constexpr int kMaxRequests = 30;
 inline constexpr int kBinomialEntries = 66; // rows 0..10 of Pascal's triangle
@@ -133,7 +189,7 @@ struct Orbl {
 // Basis list (one real Slater orbital per entry) and MO-set bookkeeping.
 struct Symorb {
   Vec<int, kMaxBasis> NBF, LBF, MBF, IATBF, IZBF;
-  Vec<float, kMaxBasis> ZBF, HBF;
+  Vec<float, kMaxBasis> ZBF;
   Vec<int, kMaxMoSets> MOUNIT;
   int MMM = 0;
   int NBAS = 0;   // basis functions of one symmetry unit
@@ -170,6 +226,8 @@ struct Combin {
 
 // Product-expansion tables of the overlap engine.
 struct Kkik {
+  // LPOS(l + 1, l - b + 1, q + 1): start of the run for (l, b, q) in LCOEF,
+  // for l up to 3 and q up to 6.
   Cube<int, 4, 7, 7> LPOS;
   Vec<int, kExpansionEntries> LCOEF;
   Vec<int, kCacheSlots> KSTART;

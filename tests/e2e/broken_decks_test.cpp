@@ -8,6 +8,7 @@
 // takes whole decks through the whole program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -80,6 +81,12 @@ std::string with_line(const std::string& text, int n, const std::string& replace
 }
 
 std::string first_lines(const std::string& text, int n) { return lines_of(text, 1, n); }
+
+std::string times(int n, const std::string& line) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += line;
+  return out;
+}
 
 Files deck_with_line(int n, const std::string& replacement) {
   return {{"qorn.dat", with_line(kDeck, n, replacement)}, {"fort.7", kMoFile}};
@@ -288,6 +295,27 @@ TEST(BrokenDecks, JobsTheProgramCannotServe) {
       {"more orbital lines declared than given", deck_with_line(11, "H      2\n"),
        "qorn.dat, line 13: group 2 ('H   ') declares NAOB=2 orbital lines, but its list ends "
        "after 1; atom 2 of the group needs all 2"},
+      // Thirty requests end the list: the 31st would be read as the
+      // continuation line, stop the run and skip the rest of the deck.
+      {"31 S-matrix requests",
+       deck_with_line(23, times(29, "    2    1    1 AB  \n") + "    1    1    1 XX  \n"),
+       "qorn.dat, line 52: S-matrix request 31 (ICELL=1, LLA=1, LLB=1, 'XX  '); a job holds at "
+       "most 30 S-matrix requests and its list ends at the 30th: put further requests in a job "
+       "of their own"},
+      // Read as the continuation line, the terminating record would stop
+      // the run before the job that the next line asks for.
+      {"terminating record after 30 S-matrix requests",
+       {{"qorn.dat", with_line(with_line(kDeck, 25, "1001\n"), 23, times(29, "    2    1    1 AB  \n"))},
+        {"fort.7", kMoFile}},
+       "qorn.dat, line 52: a terminating record after the 30th S-matrix request, where the "
+       "continuation line should be; a job holds at most 30 S-matrix requests and its list ends "
+       "at the 30th without one, and this line would stop the run before the job that line 53 "
+       "asks for"},
+      // Ten cells end the list: the 11th would be read as the first request.
+      {"11 cells", deck_with_line(21, times(8, "  0.5   0.   0.\n") + "   0.  0.5   0.\n"),
+       "qorn.dat, line 29: a cell record after the 10th cell, where the first S-matrix request "
+       "should be; a job holds at most 10 cells and their list ends at the 10th without a "
+       "terminating record"},
   };
   for (const BrokenDeck& c : cases) expect_refused(c);
 }
@@ -323,6 +351,44 @@ TEST(BrokenDecks, WhatIsNotBrokenReadsAsTheDeckItCopies) {
   }
 }
 
+// An MO file of n MOs of five coefficients, the 7th flagged.
+std::string mo_file_of(int n) {
+  std::string text = "    5\n";
+  char line[96];
+  for (int j = 1; j <= n; ++j) {
+    const float c = 0.05f * static_cast<float>(j);
+    std::snprintf(line, sizeof line, " MO %d\n ----\n       %3d     %10.5f%3d\n", j, j,
+                  static_cast<double>(-20.0f + c * 10.0f), j == 7 ? 1 : 0);
+    text += line;
+    std::snprintf(line, sizeof line, "%10.5f%10.5f%10.5f%10.5f%10.5f\n", static_cast<double>(0.5f - c),
+                  static_cast<double>(c), static_cast<double>(-c), static_cast<double>(0.3f),
+                  static_cast<double>(0.4f - c));
+    text += line;
+  }
+  return text;
+}
+
+// Files holding every MO of a molecule are normal: the set keeps the first
+// 14, the report is that of the file cut to them, and a warning on
+// standard error names the file, the line of the first MO left out, the
+// set and the MOs kept.
+TEST(BrokenDecks, AnMoFileWithMoreThanFourteenMosIsReadAsItsFirstFourteen) {
+  const RunResult cut = run_qorn({{"qorn.dat", kDeck}, {"fort.7", mo_file_of(14)}});
+  ASSERT_EQ(cut.exit_code, kExitSuccess) << cut.diagnostics;
+  ASSERT_EQ(cut.diagnostics, "");
+  for (const int n : {15, 30}) {
+    SCOPED_TRACE(std::to_string(n) + " MOs");
+    const RunResult r = run_qorn({{"qorn.dat", kDeck}, {"fort.7", mo_file_of(n)}});
+    EXPECT_EQ(r.exit_code, kExitSuccess);
+    // Size record and four lines per MO: the 15th header is line 60.
+    EXPECT_EQ(r.diagnostics,
+              "qorn: fort.7, line 60: warning: MO set 1 holds more than 14 MOs; the first 14 are "
+              "kept, up to MO 14, and MO 15 on this line and any after it are not read\n");
+    EXPECT_EQ(warnings_shape_fault(r.diagnostics), "");
+    EXPECT_EQ(without_times(r.report), without_times(cut.report));
+  }
+}
+
 // A second job cut short leaves the first job's report whole on disk, and
 // the warning the reader wrote for the second job.
 TEST(BrokenDecks, TheReportWrittenBeforeTheFailureStaysOnDisk) {
@@ -338,6 +404,26 @@ TEST(BrokenDecks, TheReportWrittenBeforeTheFailureStaysOnDisk) {
   EXPECT_EQ(without_times(r.report), without_times(one_job.report) +
                                          "0***** WARNING *****\n"
                                          " NZD IS DEFFERENT FROM THE NUMBER OF ZETA (NZD=3  IJ=3)\n");
+}
+
+// Read as the continuation line, a 31st request would stop the run with
+// status 0 and leave the rest of the deck unread.  The second job's 31st
+// request ends the run, and the first job's report stays whole.
+TEST(BrokenDecks, ARequestBeyondTheCapacityEndsTheRunAfterTheJobsBefore) {
+  const RunResult one_job = run_qorn({{"qorn.dat", kDeck}, {"fort.7", kMoFile}});
+  ASSERT_EQ(one_job.exit_code, kExitSuccess) << one_job.diagnostics;
+  // Job records on lines 26-75, the MOs from a file of their own.
+  const std::string second_job = with_line(
+      with_line(lines_of(kDeck, 2, 25), 22, times(30, "    2    1    1 AB  \n")), 17, "    0    1    8\n");
+  const RunResult r = run_qorn({{"qorn.dat", with_line(kDeck, 25, "1001\n") + second_job},
+                                {"fort.7", kMoFile},
+                                {"fort.8", kMoFile}});
+  EXPECT_EQ(r.exit_code, kExitFailure);
+  EXPECT_EQ(r.diagnostics,
+            "qorn: qorn.dat, line 76: S-matrix request 31 (ICELL=2, LLA=1, LLB=1, 'AB  '); a job "
+            "holds at most 30 S-matrix requests and its list ends at the 30th: put further "
+            "requests in a job of their own\n");
+  EXPECT_EQ(without_times(r.report), without_times(one_job.report));
 }
 
 }  // namespace

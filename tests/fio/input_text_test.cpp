@@ -112,3 +112,71 @@ TEST(InputText, ControlCharactersInAFieldAreShownEscaped) {
 }
 
 }  // namespace
+
+// What the reads of a file see, line by line: the line or the end of file
+// or the failure, with the unit's line number and end state after each.
+// Before every read, the next `depth` lines are looked at (farthest first);
+// each look must show what the read it looks ahead to takes, and nothing
+// where that read takes no line.
+std::vector<std::string> reads_seen(const std::string& text, int depth) {
+  constexpr int kReads = 6;
+  fio::Unit unit = unit_reading(text);
+  std::vector<std::string> seen;
+  std::vector<std::vector<std::string>> looked;  // [read][ahead - 1]
+  for (int read = 0; read < kReads; ++read) {
+    looked.emplace_back(static_cast<size_t>(depth));
+    for (int ahead = depth; ahead >= 1; --ahead) {
+      std::string line;
+      looked.back()[static_cast<size_t>(ahead - 1)] =
+          unit.peek_line(line, ahead) ? "line \"" + line + "\"" : "none";
+    }
+    std::string line;
+    std::string what;
+    try {
+      what = unit.next_line(line) ? "line \"" + line + "\"" : "end";
+    } catch (const fio::Failure& failure) {
+      what = std::string("failure: ") + failure.what();
+    }
+    seen.push_back(what + " at line " + std::to_string(unit.line_number()) +
+                   (unit.at_end() ? ", at end" : ""));
+    if (what.starts_with("failure")) break;
+  }
+  for (size_t read = 0; read < looked.size(); ++read) {
+    for (size_t k = 0; k < looked[read].size(); ++k) {
+      const std::string taken = read + k < seen.size() ? seen[read + k] : "none";
+      const std::string expected = taken.starts_with("line") ? taken.substr(0, taken.find(" at line ")) : "none";
+      EXPECT_EQ(looked[read][k], expected) << "read " << read << ", " << k + 1 << " ahead";
+    }
+  }
+  return seen;
+}
+
+TEST(InputText, LookingAtTheNextLineChangesNothingTheReadsSee) {
+  const std::string too_long(fio::kLongestLine + 1, 'x');
+  const std::vector<std::pair<const char*, std::string>> texts = {
+      {"plain lines", "   1\n   2\n   3\n"},
+      {"no end of line after the last line", "   1\n   2"},
+      {"CR-LF and empty lines", "   1\r\n\r\n\n   4\r\n"},
+      {"empty file", ""},
+      {"a line too long after the first", "   1\n" + too_long + "\n   3\n"},
+      {"a line too long first", too_long},
+  };
+  for (const auto& [name, text] : texts) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> plain = reads_seen(text, 0);
+    for (int depth = 1; depth <= 4; ++depth) EXPECT_EQ(reads_seen(text, depth), plain) << depth;
+  }
+}
+
+TEST(InputText, ALookAtTheNextLineLeavesTheLineNumberOfTheLastRead) {
+  fio::Unit unit = unit_reading("   1\n   2\n");
+  std::string line;
+  ASSERT_TRUE(unit.next_line(line));
+  ASSERT_TRUE(unit.peek_line(line));
+  EXPECT_EQ(line, "   2");
+  EXPECT_EQ(unit.line_number(), 1);
+  ASSERT_TRUE(unit.next_line(line));
+  EXPECT_FALSE(unit.peek_line(line));
+  EXPECT_EQ(unit.line_number(), 2);
+  EXPECT_FALSE(unit.at_end()) << "only a read meets the end";
+}

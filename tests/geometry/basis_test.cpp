@@ -24,7 +24,7 @@ struct Line {
 
 void set_group(JobState& js, int g, const std::vector<Line>& lines) {
   Orbl& o = js.orbl;
-  o.ATNAM(g) = Label::of("G" + std::to_string(g));
+  o.ATNAM(g) = Label::of(std::string("G").append(std::to_string(g)));
   o.NAOB(g) = static_cast<int>(lines.size());
   for (int j = 1; j <= o.NAOB(g); ++j) {
     const Line& line = lines[static_cast<size_t>(j - 1)];
@@ -55,7 +55,7 @@ void one_set(JobState& js, int nbmo, int nmo) {
 
 struct Function {
   int n, l, m;
-  float zeta, hii;
+  float zeta;
   int zeta_set, atom;
 };
 
@@ -69,7 +69,6 @@ void expect_list(const JobState& js, const std::vector<Function>& expected) {
     EXPECT_EQ(b.LBF(k), f.l);
     EXPECT_EQ(b.MBF(k), f.m);
     EXPECT_EQ(b.ZBF(k), f.zeta);
-    EXPECT_EQ(b.HBF(k), f.hii);
     EXPECT_EQ(b.IZBF(k), f.zeta_set);
     EXPECT_EQ(b.IATBF(k), f.atom);
   }
@@ -83,20 +82,20 @@ TEST(BasisList, AtomByAtomLineByLineShellsWithMAscending) {
   set_atoms(*js, {1, 3, 2, 1});
   EXPECT_EQ(build_basis_list(*js, "qorn.dat"), 13);
   expect_list(*js, {
-                       {2, 0, 0, 1.625f, -21.4f, 0, 1},
-                       {2, 1, -1, 1.625f, -11.4f, 0, 1},
-                       {2, 1, 0, 1.625f, -11.4f, 0, 1},
-                       {2, 1, 1, 1.625f, -11.4f, 0, 1},
+                       {2, 0, 0, 1.625f, 0, 1},
+                       {2, 1, -1, 1.625f, 0, 1},
+                       {2, 1, 0, 1.625f, 0, 1},
+                       {2, 1, 1, 1.625f, 0, 1},
                        // a d shell with multiple zeta; the l = -1 line gives nothing
-                       {3, 2, -2, 0.0f, -9.0f, 4, 3},
-                       {3, 2, -1, 0.0f, -9.0f, 4, 3},
-                       {3, 2, 0, 0.0f, -9.0f, 4, 3},
-                       {3, 2, 1, 0.0f, -9.0f, 4, 3},
-                       {3, 2, 2, 0.0f, -9.0f, 4, 3},
-                       {2, 0, 0, 1.625f, -21.4f, 0, 4},
-                       {2, 1, -1, 1.625f, -11.4f, 0, 4},
-                       {2, 1, 0, 1.625f, -11.4f, 0, 4},
-                       {2, 1, 1, 1.625f, -11.4f, 0, 4},
+                       {3, 2, -2, 0.0f, 4, 3},
+                       {3, 2, -1, 0.0f, 4, 3},
+                       {3, 2, 0, 0.0f, 4, 3},
+                       {3, 2, 1, 0.0f, 4, 3},
+                       {3, 2, 2, 0.0f, 4, 3},
+                       {2, 0, 0, 1.625f, 0, 4},
+                       {2, 1, -1, 1.625f, 0, 4},
+                       {2, 1, 0, 1.625f, 0, 4},
+                       {2, 1, 1, 1.625f, 0, 4},
                    });
 }
 
@@ -237,7 +236,7 @@ TEST(SymmetryImages, DiagonalUnits) {
     for (int k = 1; k <= 9; ++k) {
       EXPECT_EQ(js->symorb.IATBF(9 + k), 2);
       EXPECT_EQ(js->symorb.MBF(9 + k), js->symorb.MBF(k));
-      EXPECT_EQ(js->symorb.HBF(9 + k), js->symorb.HBF(k));
+      EXPECT_EQ(js->symorb.ZBF(9 + k), js->symorb.ZBF(k));
     }
   }
 }

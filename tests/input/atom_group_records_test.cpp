@@ -35,7 +35,7 @@ struct AtomListCase {
 TEST(AtomRecords, CountDefaultsAndTerminators) {
   const std::string term = "   0      0.50      0.60      0.70\n";
   const AtomListCase cases[] = {
-      {"blank count", "\n" + atom_lines(12) + term + "NEXT\n", 12, 12, "NEXT"},
+      {"blank count", std::string("\n").append(atom_lines(12)) + term + "NEXT\n", 12, 12, "NEXT"},
       {"count 50", "  50\n" + atom_lines(12) + term + "NEXT\n", 12, 12, "NEXT"},
       {"count 60", "  60\n" + atom_lines(12) + term + "NEXT\n", 12, 12, "NEXT"},
       {"negative count", "  -3\n" + atom_lines(12) + term + "NEXT\n", 12, 12, "NEXT"},

@@ -111,6 +111,45 @@ TEST(Cells, OnlyTheFirstThreeFieldsAreRead) {
   EXPECT_FLOAT_EQ(lu.TC(3, 1), 0.25f);
 }
 
+// Ten cells end the list without a terminating record: the line after them
+// is the first request.  One that reads as a cell record and not as a
+// request is a cell the list cannot hold.
+TEST(Cells, TenCellsEndWithoutTerminator) {
+  const std::string origin = "   0.   0.   0.\n";
+  const std::string refused =
+      "qorn.dat, line 11: a cell record after the 10th cell, where the first S-matrix request "
+      "should be; a job holds at most 10 cells and their list ends at the 10th without a "
+      "terminating record";
+  struct Case {
+    const char* name;
+    std::string after;       // the line after the 10th cell
+    std::string diagnostic;  // "" when the list is read and the line left
+  };
+  const Case cases[] = {
+      {"first request", "    1    1    2 AB  ", ""},
+      {"terminating request", "", ""},
+      // The request reader refuses it: no MO set 0.
+      {"integral 11th cell, also a request", "    1    0    0", ""},
+      {"11th cell", "  0.5   0.   0.", refused},
+      {"terminating record after the 10th cell", "  99.", refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReaderUnits io(repeated(origin, 10) + c.after + "\n");
+    Lu lu;
+    std::string diagnostic;
+    try {
+      read_cells(lu, io.units.for_reading(5));
+    } catch (const fio::Failure& failure) {
+      diagnostic = failure.what();
+    }
+    EXPECT_EQ(diagnostic, c.diagnostic);
+    if (!c.diagnostic.empty()) continue;
+    EXPECT_EQ(lu.NTC, 10);
+    EXPECT_EQ(io.next_line(5), c.after);
+  }
+}
+
 TEST(Requests, FieldsCopiesAndTerminators) {
   struct Case {
     const char* name;
@@ -149,16 +188,62 @@ TEST(Requests, FieldsCopiesAndTerminators) {
   }
 }
 
+// Thirty requests end the list without a terminating record: the line after
+// them is the next record of the deck, read by whoever comes next, unless
+// it is a 31st request, which the list cannot hold, or a terminating record
+// that, read as the continuation line, would stop the run before a job that
+// the line after it asks for.
 TEST(Requests, ThirtyRequestsEndWithoutTerminator) {
-  ReaderUnits io(repeated("    1    1    1  AA \n", 30) + "    1    1    1 NEXT\n");
-  auto js = testing::fresh_state();
-  js->symorb.NCELL = 1;
-  js->lu.NTC = 1;
-  read_requests(*js, io.units.for_reading(5));
-  EXPECT_EQ(js->lu.NSMAT, 30);
-  EXPECT_EQ(js->addk.SNAME(30), Label::of(" AA "));
-  EXPECT_EQ(js->addk.LLB0(30), 1);
-  EXPECT_EQ(io.next_line(5), "    1    1    1 NEXT");
+  const std::string too_many =
+      "; a job holds at most 30 S-matrix requests and its list ends at the 30th";
+  struct Case {
+    const char* name;
+    std::string after;       // the lines after the 30th request
+    std::string diagnostic;  // "" when the list is read and the lines left
+    int lin = 5;             // the unit of the job records
+  };
+  const Case cases[] = {
+      {"continuation line that stops", "   0", ""},
+      {"continuation line that runs another job", "1001\n   2", ""},
+      {"blank line", "", ""},
+      {"next job's atom count (job records on a unit of their own)", "  12", "", 8},
+      {"terminating record and the continuation line that stops", "    0    1    1 END \n   0", ""},
+      {"terminating record, then end of file", "    0", ""},
+      {"31st request",
+       "    1    1    1 NEXT",
+       "qorn.dat, line 31: S-matrix request 31 (ICELL=1, LLA=1, LLB=1, 'NEXT')" + too_many +
+           ": put further requests in a job of their own"},
+      {"31st request naming a cell beyond the cells read", "   11    1    1",
+       "qorn.dat, line 31: S-matrix request 31 (ICELL=11, LLA=1, LLB=1, '    ')" + too_many +
+           ": put further requests in a job of their own"},
+      {"terminating record before another job", "\n1001\n   2",
+       "qorn.dat, line 31: a terminating record after the 30th S-matrix request, where the "
+       "continuation line should be" + too_many +
+           " without one, and this line would stop the run before the job that line 32 asks for"},
+      // The next job's records come from unit 8: the line is its atom count.
+      {"terminating record, job records on a unit of their own", "\n1001\n   2", "", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReaderUnits io(repeated("    1    1    1  AA \n", 30) + c.after + "\n");
+    auto js = testing::fresh_state();
+    js->inout.LIN = c.lin;
+    js->symorb.NCELL = 1;
+    js->lu.NTC = 1;
+    std::string diagnostic;
+    try {
+      read_requests(*js, io.units.for_reading(5));
+    } catch (const fio::Failure& failure) {
+      diagnostic = failure.what();
+    }
+    EXPECT_EQ(diagnostic, c.diagnostic);
+    if (!c.diagnostic.empty()) continue;
+    EXPECT_EQ(js->lu.NSMAT, 30);
+    EXPECT_EQ(js->addk.SNAME(30), Label::of(" AA "));
+    EXPECT_EQ(js->addk.LLB0(30), 1);
+    EXPECT_EQ(io.units.for_reading(5).line_number(), 30);
+    EXPECT_EQ(io.next_line(5), c.after.substr(0, c.after.find('\n')));
+  }
 }
 
 }  // namespace

@@ -184,6 +184,44 @@ TEST(MoFiles, FourteenMosAtMostAndTheFifteenthStaysUnread) {
   EXPECT_EQ(io.next_line(7), " MO 25");
 }
 
+// The MOs beyond the 14 a set keeps are left unread, and a warning names
+// the file, the line of the first MO left, the set and the MOs kept.  A
+// full set whose file ends, or closes the set, is no cause for one.
+TEST(MoFiles, MosBeyondTheFourteenKeptAreWarnedAbout) {
+  // Size record, then four lines per MO of three coefficients: the header
+  // of the 15th MO is line 1 + 14 x 4 + 3.
+  const std::string fifteenth =
+      "fort.7, line 60: warning: MO set 1 holds more than 14 MOs; the first 14 are kept, up to "
+      "MO 24, and MO 25 on this line and any after it are not read";
+  struct Case {
+    const char* name;
+    std::string fort7;
+    std::string fort8;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"15 MOs", set_text(3, mos(15)), set_text(3, mos(2)), {fifteenth}},
+      {"40 MOs", set_text(3, mos(40)), set_text(3, mos(2)), {fifteenth}},
+      {"14 MOs", set_text(3, mos(14)), set_text(3, mos(2)), {}},
+      {"14 MOs and a closing header", set_text(3, mos(14)) + end_of_set(0), set_text(3, mos(2)), {}},
+      {"14 MOs and the title lines of a 15th", set_text(3, mos(14)) + " MO 25\n ----\n",
+       set_text(3, mos(2)), {}},
+      {"the second set's file", set_text(3, mos(2)), set_text(2, mos(16)),
+       {"fort.8, line 60: warning: MO set 2 holds more than 14 MOs; the first 14 are kept, up "
+        "to MO 24, and MO 25 on this line and any after it are not read"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReaderUnits io("    0    2    7    8\n");
+    io.add_mo_file(7, c.fort7);
+    io.add_mo_file(8, c.fort8);
+    auto js = state_with_one_unit();
+    EXPECT_EQ(read_mo_sets(*js, io.units.for_reading(5), io.units), c.warnings);
+    EXPECT_EQ(js->orbl.NMO(1) + js->orbl.NMO(2), 16);
+    EXPECT_EQ(io.report(), "") << "the report is unchanged";
+  }
+}
+
 TEST(MoFiles, FlaggedMo) {
   struct Case {
     const char* name;

@@ -18,8 +18,10 @@
 #include "geometry/basis.h"
 #include "input/aread.h"
 #include "integrals/combinatorics.h"
+#include "integrals/slater_orbital.h"
 #include "interaction/calcsh.h"
 #include "report/echo.h"
+#include "state/deck_conventions.h"
 #include "state/job_state.h"
 
 namespace qorn::testing {
@@ -30,18 +32,18 @@ inline void attach_in_memory(fio::UnitTable& units,
                              const std::map<std::string, std::string>& files,
                              std::ostream& report) {
   for (const auto& [name, contents] : files) {
-    const int number = name == "qorn.dat" ? 5 : std::stoi(name.substr(name.find('.') + 1));
+    const int number = name == "qorn.dat" ? kDeckUnit : std::stoi(name.substr(name.find('.') + 1));
     auto text = std::make_unique<std::istringstream>(contents);
     units.attach(number, std::make_unique<fio::Unit>(name, std::move(text)));
   }
-  units.attach(6, std::make_unique<fio::Unit>("qorn.out", report));
+  units.attach(kReportUnit, std::make_unique<fio::Unit>("qorn.out", report));
 }
 
 // A job state as the driver starts it: zero, with the expansion tables.
 inline std::unique_ptr<JobState> fresh_job_state() {
   auto js = std::make_unique<JobState>();
   fill_combin(js->combin);
-  makedn(js->kkik, 3, 6);
+  makedn(js->kkik, kExpansionMaxL, kMaxPrincipalQuantumNumber);
   return js;
 }
 
@@ -50,7 +52,6 @@ inline std::unique_ptr<JobState> fresh_job_state() {
 inline void run_deck_in_memory(const std::map<std::string, std::string>& files,
                                PairEvaluation evaluation, std::ostream& report) {
   static const fio::Format kContinuation{"(3I4)"};
-  constexpr int kDeckUnit = 5, kContinueAbove = 1000;
 
   fio::UnitTable units;
   attach_in_memory(units, files, report);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <vector>
 
 namespace qorn::testing {
 
@@ -74,20 +75,72 @@ std::string join_run_input(const std::map<std::string, std::string>& files) {
   return bytes;
 }
 
-std::string diagnostic_shape_fault(std::string_view diagnostics) {
-  constexpr std::string_view kPrefix = "qorn: ";
-  if (diagnostics.empty()) return "no diagnostic";
-  if (diagnostics.back() != '\n' || diagnostics.find('\n') + 1 != diagnostics.size())
-    return "not a single line";
-  if (diagnostics.substr(0, kPrefix.size()) != kPrefix) return "no \"qorn: \" prefix";
-  const std::string_view message = diagnostics.substr(kPrefix.size());
+namespace {
+
+constexpr std::string_view kPrefix = "qorn: ";
+constexpr std::string_view kWarning = ": warning: ";
+
+// Why `line` (its end of line removed) is not one located message, "" when
+// it is.
+std::string located_line_fault(std::string_view line) {
+  if (line.substr(0, kPrefix.size()) != kPrefix) return "no \"qorn: \" prefix";
+  const std::string_view message = line.substr(kPrefix.size());
   if (message.find("internal error") != std::string_view::npos) return "an internal error";
-  for (size_t i = 0; i + 1 < message.size(); ++i) {
-    const auto c = static_cast<unsigned char>(message[i]);
-    if (c < 0x20 || c == 0x7f) return "a control character unescaped";
+  for (const char c : message) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return "a control character unescaped";
   }
   if (file_name_length(message) == 0) return "names no file of the run first";
   if (!names_a_line(message)) return "names no line";
+  return "";
+}
+
+bool is_warning(std::string_view line) { return line.find(kWarning) != std::string_view::npos; }
+
+// The lines of `text`, each without its end of line; "" as the last when
+// the text does not end with one.
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      lines.push_back("");
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string warning_fault(std::string_view line) {
+  if (line.empty()) return "not ended by an end of line";
+  if (const std::string fault = located_line_fault(line); !fault.empty()) return "a warning with " + fault;
+  if (!is_warning(line)) return "a line that is no warning";
+  return "";
+}
+
+}  // namespace
+
+std::string diagnostic_shape_fault(std::string_view diagnostics) {
+  if (diagnostics.empty()) return "no diagnostic";
+  if (diagnostics.back() != '\n') return "not ended by an end of line";
+  const std::vector<std::string_view> lines = lines_of(diagnostics);
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (const std::string fault = warning_fault(lines[i]); !fault.empty())
+      return "before the diagnostic " + fault;
+  }
+  if (const std::string fault = located_line_fault(lines.back()); !fault.empty()) return fault;
+  if (is_warning(lines.back())) return "a warning but no diagnostic";
+  return "";
+}
+
+std::string warnings_shape_fault(std::string_view warnings) {
+  for (const std::string_view line : lines_of(warnings)) {
+    if (const std::string fault = warning_fault(line); !fault.empty()) return fault;
+  }
   return "";
 }
 

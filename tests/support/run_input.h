@@ -21,11 +21,17 @@ std::map<std::string, std::string> split_run_input(std::string_view bytes);
 // is supplied, since the separator must start a line.
 std::string join_run_input(const std::map<std::string, std::string>& files);
 
-// Why a run's standard error does not read as one located diagnostic, ""
-// when it does: a single line "qorn: <file>..." naming qorn.dat, qorn.out
-// or fort.N, with the line the failure was met on (", line N", "after line
-// N", or "the file is empty"), no internal error, and no control character
-// that would garble a terminal (text from the input is shown escaped).
+// Why a failed run's standard error does not read as one located
+// diagnostic, "" when it does: a last line "qorn: <file>..." naming
+// qorn.dat, qorn.out or fort.N, with the line the failure was met on
+// (", line N", "after line N", or "the file is empty"), no internal error,
+// and no control character that would garble a terminal (text from the
+// input is shown escaped).  Warnings written before it are located lines
+// of the same shape, "qorn: <file>, line N: warning: ...".
 std::string diagnostic_shape_fault(std::string_view diagnostics);
+
+// The same for a successful run's standard error: nothing but such
+// warnings, "" when it holds none.
+std::string warnings_shape_fault(std::string_view warnings);
 
 }  // namespace qorn::testing

@@ -1,0 +1,54 @@
+# Band structure beside the density of states, written by qorn-bands.
+# Redraw in this folder with: gnuplot homo_bands.gp
+# qorn-bands sets png and svg to temporary names and renames the pictures when they are complete.
+if (!exists("png")) png = "homo_bands.png"
+if (!exists("svg")) svg = "homo_bands.svg"
+set encoding utf8
+bands = "homo_bands.dat"
+dos = "homo_dos.dat"
+nbands = 2
+emin = -11.888633
+emax = -11.726858
+dosmax = 53.182824
+title_text = "HOMO bands of anthracene.json, transfer integrals t_eff"
+do for [out = 1:2] {
+  if (out == 1) {
+    set terminal pngcairo size 1200,800 enhanced font 'DejaVu Sans,16' linewidth 1.5
+    set output png
+  } else {
+    set terminal svg size 1200,800 enhanced font 'DejaVu Sans,16' linewidth 1.5
+    set output svg
+  }
+  set multiplot title title_text noenhanced
+  # left: the bands along the path, corners marked by vertical lines
+  set lmargin at screen 0.11
+  set rmargin at screen 0.70
+  set tmargin at screen 0.90
+  set bmargin at screen 0.11
+  set xrange [0:3.652325]
+  set yrange [emin:emax]
+  set xtics ("Γ" 0.000000, "X" 0.446230, "M" 0.968454, "Γ" 1.655359, "Y" 2.177583, "M'" 2.623813, "Γ" 3.310718, "Z" 3.652325)
+  set grid xtics lt 1 lc rgb '#999999' lw 1
+  set ytics format '%g'
+  set mytics 2
+  set ylabel 'E (eV)'
+  set xlabel 'wave vector along the path (Cartesian length, 1/Å)'
+  unset key
+  plot for [i=1:nbands] bands using 1:(column(4+i)) with lines lw 2 lc rgb '#1f4e9a'
+  # right: the density of states on the same energy axis
+  set lmargin at screen 0.72
+  set rmargin at screen 0.96
+  set xrange [0:dosmax]
+  set xtics auto
+  set mxtics
+  unset grid
+  set format y ''
+  unset ylabel
+  set xlabel 'DOS (states/eV/molecule)'
+  plot dos using 2:1 with filledcurves y1=0 fs solid 0.35 lc rgb '#1f4e9a', \
+       dos using 2:1 with lines lw 2 lc rgb '#1f4e9a'
+  unset arrow
+  set format y '%g'
+  unset multiplot
+  set output
+}

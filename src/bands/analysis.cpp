@@ -1,0 +1,41 @@
+#include "bands/analysis.h"
+
+namespace qorn::bands {
+
+BandsResult analyse(const CouplingTable& table, const BandsOptions& options, std::ostream& progress) {
+  BandsResult r;
+  r.source = table.source;
+  r.pairs = static_cast<int>(table.pairs.size());
+  r.options = options.model;
+  r.model = tight_binding_model(table, options.model);
+  r.default_path = !options.path;
+  r.path = options.path ? parse_k_path(*options.path) : default_k_path(r.model);
+  r.along_path = bands_along_path(r.model, r.path, options.path_points);
+
+  const auto divisions = mesh_divisions(r.model, options.mesh.value_or(default_mesh_divisions(r.model)));
+  const long long points = 1LL * divisions[0] * divisions[1] * divisions[2];
+  // Beyond about a million eigenvalues the mesh takes a noticeable time.
+  if (points * r.model.size() * r.model.size() > 1000000)
+    progress << "qorn-bands: bands on a " << divisions[0] << " x " << divisions[1] << " x " << divisions[2] << " k mesh ("
+             << points << " points, " << r.model.size() << " bands)\n";
+  r.mesh = mesh_bands(r.model, divisions);
+  r.ranges = band_ranges(r.mesh, r.along_path);
+  r.dos = density_of_states(r.mesh, options.dos_width.value_or(default_dos_width(r.mesh)));
+
+  if (options.electrons) {
+    r.electrons = options.electrons;
+    r.fermi = fermi_energy(r.mesh, *options.electrons);
+    // A full band set has no Fermi surface: E_F is its top.
+    if (*options.electrons < 2) {
+      const long long nodes = 1LL * (options.fermi_grid + 1) * (options.fermi_grid + 1);
+      if (nodes * r.model.size() * r.model.size() > 1000000)
+        progress << "qorn-bands: Fermi surface on a " << options.fermi_grid << " x " << options.fermi_grid << " grid\n";
+      r.fermi_section = fermi_section(r.model, options.fermi_plane.value_or(default_k_plane(r.model)), *r.fermi,
+                                      options.fermi_grid);
+    }
+  }
+  for (const Carrier carrier : options.masses) r.masses.push_back(effective_mass(r.model, r.mesh, carrier));
+  return r;
+}
+
+}  // namespace qorn::bands

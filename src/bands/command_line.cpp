@@ -1,0 +1,168 @@
+#include "bands/command_line.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "qorn/errors.hpp"
+
+namespace qorn::bands {
+
+namespace {
+
+double real_value(const std::string& option, const std::string& text) {
+  size_t used = 0;
+  double value = 0;
+  try {
+    value = std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || !std::isfinite(value))
+    throw InputError(option + " \"" + text + "\": expected a number");
+  return value;
+}
+
+int count_value(const std::string& option, const std::string& text, int least) {
+  const double value = real_value(option, text);
+  if (value != std::floor(value) || value < least || value > 1e6)
+    throw InputError(option + " \"" + text + "\": expected a whole number from " + std::to_string(least) +
+                     " to 1000000");
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+std::string usage() {
+  return R"(Usage: qorn-bands PAIRS.json [options]
+
+Tight-binding bands of one orbital per molecule from a pair table written by
+qorn-crystal --json: band structure along a path, density of states, band
+edges and widths, Fermi energy and Fermi surface for a filling, effective
+masses at the band edges.
+
+  H(k)_ab = e_a d_ab + sum over pairs t exp(i k.(R_n + r_b - r_a)) + Hermitian partner
+  k in fractional reciprocal coordinates, k = k1 b1 + k2 b2 + k3 b3, b_i.a_j = 2 pi d_ij
+
+Options:
+  --orbital NAME              orbital of the pair table (default HOMO)
+  --coupling t|t_eff          transfer integral used (default t_eff)
+  --onsite levels|equal       on-site energies: the orbital levels, or all at
+                              their mean (default levels)
+  --path "G 0 0 0, X 0.5 0 0, M 0.5 0.5 0"
+                              k path: labelled points, fractional coordinates
+                              (default: Gamma and the face and edge centres of
+                              the plane of largest dispersion, then its normal)
+  --path-points N             k points along the path (default 300)
+  --mesh N                    k-mesh divisions per coupled axis (default 20000,
+                              400 or 60 for 1, 2 or 3 coupled axes)
+  --dos-width MEV             Gaussian width of the DOS in meV (default 2 % of
+                              the span of the bands, at least 1 meV)
+  --electrons-per-molecule X  filling, 0 < X <= 2 (both spins): Fermi energy
+                              and Fermi surface
+  --fermi-plane ab|bc|ac      plane of the Fermi-surface section through Gamma
+                              (default the two axes of largest dispersion)
+  --fermi-grid N              grid cells per side of that section (default 400)
+  --masses holes|electrons|both
+                              effective masses at the top (holes) or bottom
+                              (electrons) of the band set
+  --plot PREFIX               pictures PREFIX_bands.png/.svg (bands beside the
+                              DOS) and PREFIX_fermi.png/.svg, with their data
+                              files and gnuplot scripts
+  --json FILE                 machine-readable results
+  --help                      this text
+
+Energies in eV, k in 1/A (Cartesian) or fractional, masses in electron masses.
+)";
+}
+
+BandsOptions parse_command_line(const std::vector<std::string>& arguments) {
+  BandsOptions options;
+  using Setter = std::function<void(const std::string&, const std::string&)>;
+  const std::map<std::string, Setter> setters{
+      {"--orbital", [&](const std::string&, const std::string& v) { options.model.orbital = v; }},
+      {"--coupling",
+       [&](const std::string& o, const std::string& v) {
+         if (v == "t")
+           options.model.coupling = CouplingKind::kT;
+         else if (v == "t_eff")
+           options.model.coupling = CouplingKind::kTEff;
+         else
+           throw InputError(o + " \"" + v + "\": expected t or t_eff");
+       }},
+      {"--onsite",
+       [&](const std::string& o, const std::string& v) {
+         if (v == "levels")
+           options.model.onsite = OnsiteEnergies::kLevels;
+         else if (v == "equal")
+           options.model.onsite = OnsiteEnergies::kEqual;
+         else
+           throw InputError(o + " \"" + v + "\": expected levels or equal");
+       }},
+      {"--path", [&](const std::string&, const std::string& v) { options.path = v; }},
+      {"--path-points", [&](const std::string& o, const std::string& v) { options.path_points = count_value(o, v, 2); }},
+      {"--mesh", [&](const std::string& o, const std::string& v) { options.mesh = count_value(o, v, 1); }},
+      {"--dos-width",
+       [&](const std::string& o, const std::string& v) {
+         const double mev = real_value(o, v);
+         if (!(mev > 0)) throw InputError(o + " \"" + v + "\": expected a positive width in meV");
+         options.dos_width = mev / 1000;
+       }},
+      {"--electrons-per-molecule",
+       [&](const std::string& o, const std::string& v) {
+         const double x = real_value(o, v);
+         if (!(x > 0 && x <= 2))
+           throw InputError(o + " " + v +
+                            ": expected 0 < x ≤ 2 electrons per molecule in a band set of one orbital per molecule");
+         options.electrons = x;
+       }},
+      {"--fermi-plane", [&](const std::string&, const std::string& v) { options.fermi_plane = parse_k_plane(v); }},
+      {"--fermi-grid", [&](const std::string& o, const std::string& v) { options.fermi_grid = count_value(o, v, 2); }},
+      {"--masses",
+       [&](const std::string& o, const std::string& v) {
+         if (v == "holes")
+           options.masses = {Carrier::kHoles};
+         else if (v == "electrons")
+           options.masses = {Carrier::kElectrons};
+         else if (v == "both")
+           options.masses = {Carrier::kHoles, Carrier::kElectrons};
+         else
+           throw InputError(o + " \"" + v + "\": expected holes, electrons or both");
+       }},
+      {"--plot", [&](const std::string&, const std::string& v) { options.plot = v; }},
+      {"--json", [&](const std::string&, const std::string& v) { options.json = v; }},
+  };
+
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+      return options;
+    }
+    if (argument.rfind("--", 0) == 0) {
+      std::string name = argument;
+      std::optional<std::string> value;
+      if (const size_t equals = argument.find('='); equals != std::string::npos) {
+        name = argument.substr(0, equals);
+        value = argument.substr(equals + 1);
+      }
+      const auto setter = setters.find(name);
+      if (setter == setters.end()) throw InputError("unknown option " + name + " (see qorn-bands --help)");
+      if (!value) {
+        if (i + 1 >= arguments.size() || arguments[i + 1].rfind("--", 0) == 0)
+          throw InputError(name + " needs a value (see qorn-bands --help)");
+        value = arguments[++i];
+      }
+      setter->second(name, *value);
+    } else if (options.input.empty()) {
+      options.input = argument;
+    } else {
+      throw InputError("a second input file \"" + argument + "\" after \"" + options.input +
+                       "\": expected one pair table");
+    }
+  }
+  if (options.input.empty()) throw InputError("no pair table given (usage: qorn-bands PAIRS.json [options], see --help)");
+  return options;
+}
+
+}  // namespace qorn::bands

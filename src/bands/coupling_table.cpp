@@ -1,0 +1,367 @@
+#include "qorn/coupling_table.hpp"
+
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "qorn/errors.hpp"
+
+namespace qorn {
+
+namespace {
+
+using nlohmann::json;
+
+// The line on which every value of a (valid) JSON text starts, by JSON
+// pointer ("/pairs/3/b").  nlohmann::json keeps no positions, and a
+// diagnostic about a key must still name its line.
+class ValueLines {
+ public:
+  explicit ValueLines(const std::string& text) : text_(text) {
+    skip_space();
+    if (pos_ < text_.size()) value("", 0);
+  }
+  const std::map<std::string, int>& lines() const { return lines_; }
+
+ private:
+  static constexpr int kMaxDepth = 64;
+
+  void skip_space() {
+    while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) {
+      if (text_[pos_] == '\n') ++line_;
+      ++pos_;
+    }
+  }
+  std::string string_token() {
+    std::string out;
+    ++pos_;  // opening quote
+    while (pos_ < text_.size() && text_[pos_] != '"') {
+      if (text_[pos_] == '\\' && pos_ + 1 < text_.size()) out += text_[pos_++];
+      out += text_[pos_++];
+    }
+    ++pos_;  // closing quote
+    return out;
+  }
+  // Past the depth no diagnostic needs, a value is passed over whole.
+  void skip_value() {
+    int open = 0;
+    do {
+      const char c = text_[pos_];
+      if (c == '"') {
+        string_token();
+        continue;
+      }
+      if (c == '\n') ++line_;
+      if (c == '[' || c == '{') ++open;
+      if (c == ']' || c == '}') --open;
+      ++pos_;
+    } while (pos_ < text_.size() && open > 0);
+  }
+
+  void value(const std::string& pointer, int depth) {
+    skip_space();
+    if (pos_ >= text_.size()) return;
+    if (depth > kMaxDepth) {
+      skip_value();
+      return;
+    }
+    lines_[pointer] = line_;
+    const char c = text_[pos_];
+    if (c == '{' || c == '[') {
+      const char close = c == '{' ? '}' : ']';
+      ++pos_;
+      skip_space();
+      for (int index = 0; pos_ < text_.size() && text_[pos_] != close; ++index) {
+        std::string member = std::to_string(index);
+        if (c == '{') {
+          member = string_token();
+          skip_space();
+          ++pos_;  // colon
+        }
+        value(pointer + "/" + member, depth + 1);
+        skip_space();
+        if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
+        skip_space();
+      }
+      ++pos_;
+    } else if (c == '"') {
+      string_token();
+    } else {
+      while (pos_ < text_.size() && std::string_view(",]}").find(text_[pos_]) == std::string_view::npos &&
+             !std::isspace(static_cast<unsigned char>(text_[pos_])))
+        ++pos_;
+    }
+  }
+
+  const std::string& text_;
+  size_t pos_ = 0;
+  int line_ = 1;
+  std::map<std::string, int> lines_;
+};
+
+// Reads one pair table, every refusal naming the file and the line of the
+// offending value.
+class Reader {
+ public:
+  Reader(const std::string& text, const std::string& source) : text_(text), source_(source) {}
+
+  CouplingTable read() {
+    try {
+      root_ = json::parse(text_);
+    } catch (const json::parse_error& e) {
+      throw syntax_error(e);
+    }
+    lines_ = ValueLines(text_).lines();
+    if (!root_.is_object()) fail("", "the file holds " + describe(root_) + ", expected a JSON object with \"lattice\", \"molecules\" and \"pairs\"");
+
+    CouplingTable table;
+    table.source = source_;
+    read_units(table);
+    table.lattice = read_lattice(member(root_, "", "lattice"));
+    const json& molecules = member(root_, "", "molecules");
+    if (!molecules.is_array() || molecules.empty())
+      fail("/molecules", "\"molecules\" is " + describe(molecules) + ", expected a non-empty array of molecules");
+    for (size_t i = 0; i < molecules.size(); ++i)
+      table.molecules.push_back(read_molecule(molecules[i], "/molecules/" + std::to_string(i)));
+    const json& pairs = member(root_, "", "pairs");
+    if (!pairs.is_array()) fail("/pairs", "\"pairs\" is " + describe(pairs) + ", expected an array of pairs");
+    for (size_t i = 0; i < pairs.size(); ++i)
+      table.pairs.push_back(read_pair(pairs[i], "/pairs/" + std::to_string(i), table));
+    refuse_repeated_pairs(table);
+    return table;
+  }
+
+ private:
+  int line_of(const std::string& pointer) const {
+    const auto found = lines_.find(pointer);
+    return found == lines_.end() ? 1 : found->second;
+  }
+
+  // "pairs[3].b" for "/pairs/3/b".
+  static std::string readable(const std::string& pointer) {
+    std::string out;
+    std::istringstream parts(pointer);
+    std::string part;
+    std::getline(parts, part, '/');
+    while (std::getline(parts, part, '/')) {
+      if (!part.empty() && std::isdigit(static_cast<unsigned char>(part[0])))
+        out += "[" + part + "]";
+      else
+        out += (out.empty() ? "" : ".") + part;
+    }
+    return out;
+  }
+
+  [[noreturn]] void fail(const std::string& pointer, const std::string& what) const {
+    std::string where = source_ + ", line " + std::to_string(line_of(pointer));
+    if (!pointer.empty()) where += " (" + readable(pointer) + ")";
+    throw InputError(where + ": " + what);
+  }
+
+  InputError syntax_error(const json::parse_error& e) const {
+    const size_t end = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text_.size());
+    int line = 1;
+    size_t line_start = 0;
+    for (size_t i = 0; i < end; ++i)
+      if (text_[i] == '\n') {
+        ++line;
+        line_start = i + 1;
+      }
+    std::string message = e.what();
+    // nlohmann's message reads "[json.exception.parse_error.101] parse error at
+    // line L, column C: what"; the position is ours to state.
+    if (const size_t colon = message.find(": "); colon != std::string::npos) message = message.substr(colon + 2);
+    return InputError(source_ + ", line " + std::to_string(line) + ", column " +
+                      std::to_string(end - line_start + 1) + ": not valid JSON: " + message);
+  }
+
+  static std::string describe(const json& value) {
+    if (value.is_null()) return "null";
+    if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+    if (value.is_number()) return value.dump();
+    if (value.is_string()) {
+      std::string s = value.get<std::string>();
+      if (s.size() > 40) s = s.substr(0, 37) + "...";
+      return "the string \"" + s + "\"";
+    }
+    if (value.is_array()) return "an array of " + std::to_string(value.size());
+    return "an object";
+  }
+
+  const json& member(const json& object, const std::string& pointer, const std::string& key) const {
+    const auto found = object.find(key);
+    if (found == object.end()) {
+      std::string keys;
+      for (const auto& item : object.items()) keys += (keys.empty() ? "" : ", ") + ("\"" + item.key() + "\"");
+      fail(pointer, "no \"" + key + "\" key (found " + (keys.empty() ? std::string("none") : keys) + ")");
+    }
+    return *found;
+  }
+
+  double number(const json& value, const std::string& pointer, const std::string& expected) const {
+    if (!value.is_number()) fail(pointer, "found " + describe(value) + ", expected " + expected);
+    return value.get<double>();
+  }
+
+  int integer(const json& value, const std::string& pointer, const std::string& expected) const {
+    if (!value.is_number_integer()) fail(pointer, "found " + describe(value) + ", expected " + expected);
+    const auto n = value.get<long long>();
+    if (n < -1000000000LL || n > 1000000000LL) fail(pointer, "found " + value.dump() + ", expected " + expected);
+    return static_cast<int>(n);
+  }
+
+  std::string text(const json& value, const std::string& pointer, const std::string& expected) const {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number()) return value.dump();
+    fail(pointer, "found " + describe(value) + ", expected " + expected);
+  }
+
+  std::array<double, 3> triple(const json& value, const std::string& pointer, const std::string& what) const {
+    if (!value.is_array() || value.size() != 3)
+      fail(pointer, "found " + describe(value) + ", expected " + what + " (three numbers)");
+    std::array<double, 3> out{};
+    for (size_t i = 0; i < 3; ++i)
+      out[i] = number(value[i], pointer + "/" + std::to_string(i), "a number in " + what);
+    return out;
+  }
+
+  void read_units(CouplingTable& table) const {
+    const auto found = root_.find("units");
+    if (found == root_.end()) return;
+    if (!found->is_object()) fail("/units", "\"units\" is " + describe(*found) + ", expected an object naming the units");
+    for (const auto& item : found->items())
+      if (item.value().is_string()) table.units[item.key()] = item.value().get<std::string>();
+    const auto energy = table.units.find("energy");
+    if (energy != table.units.end() && energy->second != "eV")
+      fail("/units/energy", "energies are in \"" + energy->second + "\", expected \"eV\"");
+  }
+
+  std::array<std::array<double, 3>, 3> read_lattice(const json& value) const {
+    const std::string what = "three lattice vectors in Å as rows";
+    if (!value.is_array() || value.size() != 3) fail("/lattice", "found " + describe(value) + ", expected " + what);
+    std::array<std::array<double, 3>, 3> rows{};
+    for (size_t i = 0; i < 3; ++i)
+      rows[i] = triple(value[i], "/lattice/" + std::to_string(i), "lattice vector a" + std::to_string(i + 1) + " in Å");
+    const auto& [a, b, c] = rows;
+    const double volume = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                          a[2] * (b[0] * c[1] - b[1] * c[0]);
+    if (!(std::abs(volume) > 1e-6)) {
+      std::ostringstream v;
+      v << volume;
+      fail("/lattice", "the lattice vectors span a cell of volume " + v.str() + " Å³, expected three independent vectors");
+    }
+    return rows;
+  }
+
+  CouplingTableMolecule read_molecule(const json& value, const std::string& pointer) const {
+    if (!value.is_object()) fail(pointer, "found " + describe(value) + ", expected a molecule object");
+    CouplingTableMolecule molecule;
+    molecule.line = line_of(pointer);
+    if (value.contains("formula")) molecule.formula = text(value["formula"], pointer + "/formula", "a formula");
+    if (value.contains("symmetry")) molecule.symmetry = text(value["symmetry"], pointer + "/symmetry", "a symmetry operation");
+    molecule.centroid = triple(member(value, pointer, "centroid"), pointer + "/centroid", "a fractional centroid");
+    const json& orbitals = member(value, pointer, "orbitals");
+    if (!orbitals.is_object()) fail(pointer + "/orbitals", "found " + describe(orbitals) + ", expected an object of orbitals by name");
+    for (const auto& item : orbitals.items()) {
+      const std::string at = pointer + "/orbitals/" + item.key();
+      if (!item.value().is_object()) fail(at, "found " + describe(item.value()) + ", expected {\"energy\": eV}");
+      if (item.value().contains("energy"))
+        molecule.orbital_energies[item.key()] = number(item.value()["energy"], at + "/energy", "an orbital energy in eV");
+    }
+    return molecule;
+  }
+
+  CouplingTablePair read_pair(const json& value, const std::string& pointer, const CouplingTable& table) const {
+    if (!value.is_object()) fail(pointer, "found " + describe(value) + ", expected a pair object");
+    CouplingTablePair pair;
+    pair.line = line_of(pointer);
+    const int count = static_cast<int>(table.molecules.size());
+    const std::string index_range = "a molecule index 0 to " + std::to_string(count - 1) + " (the file lists " +
+                                    std::to_string(count) + (count == 1 ? " molecule)" : " molecules)");
+    pair.a = integer(member(value, pointer, "a"), pointer + "/a", index_range);
+    pair.b = integer(member(value, pointer, "b"), pointer + "/b", index_range);
+    for (const auto& [key, index] : {std::pair<const char*, int>{"a", pair.a}, {"b", pair.b}})
+      if (index < 0 || index >= count)
+        fail(pointer + "/" + key, "\"" + std::string(key) + "\" is " + std::to_string(index) + ", expected " + index_range);
+    const json& translation = member(value, pointer, "translation");
+    if (!translation.is_array() || translation.size() != 3)
+      fail(pointer + "/translation", "found " + describe(translation) + ", expected three integers (the cell of b)");
+    for (size_t i = 0; i < 3; ++i)
+      pair.translation[i] = integer(translation[i], pointer + "/translation/" + std::to_string(i), "an integer lattice translation");
+    if (pair.a == pair.b && pair.translation == std::array<int, 3>{0, 0, 0})
+      fail(pointer, "pairs molecule " + std::to_string(pair.a) + " with itself in the same cell, expected two distinct molecules");
+    for (const auto& item : value.items()) {
+      const std::string at = pointer + "/" + item.key();
+      if (item.key() == "class") {
+        pair.pair_class = text(item.value(), at, "a class label");
+      } else if (item.key() == "distance") {
+        pair.distance = number(item.value(), at, "a centroid distance in Å");
+      } else if (item.key() == "contact") {
+        pair.contact = number(item.value(), at, "a contact distance in Å");
+      } else if (item.value().is_object()) {
+        PairCoupling coupling;
+        for (const auto& [key, field] : {std::pair<const char*, std::optional<double> PairCoupling::*>{"S", &PairCoupling::S},
+                                         {"S_classic", &PairCoupling::S_classic},
+                                         {"t", &PairCoupling::t},
+                                         {"J", &PairCoupling::J},
+                                         {"t_eff", &PairCoupling::t_eff}})
+          if (item.value().contains(key))
+            coupling.*field = number(item.value()[key], at + "/" + key, std::string(key) == "S" || std::string(key) == "S_classic"
+                                                                          ? "an overlap (a number)"
+                                                                          : "an energy in eV");
+        pair.orbitals[item.key()] = coupling;
+      }
+    }
+    return pair;
+  }
+
+  // A pair and its reverse (b→a with the opposite translation) are the same
+  // coupling: listed twice it would count twice in H(k).
+  void refuse_repeated_pairs(const CouplingTable& table) const {
+    std::map<std::array<int, 5>, size_t> seen;
+    for (size_t i = 0; i < table.pairs.size(); ++i) {
+      const CouplingTablePair& p = table.pairs[i];
+      std::array<int, 5> forward{p.a, p.b, p.translation[0], p.translation[1], p.translation[2]};
+      std::array<int, 5> reverse{p.b, p.a, -p.translation[0], -p.translation[1], -p.translation[2]};
+      const std::array<int, 5> key = std::min(forward, reverse);
+      const auto [at, inserted] = seen.emplace(key, i);
+      if (!inserted) {
+        const CouplingTablePair& first = table.pairs[at->second];
+        fail("/pairs/" + std::to_string(i),
+             "pair " + std::to_string(i) + " (" + std::to_string(p.a) + "→" + std::to_string(p.b) + ") repeats pair " +
+                 std::to_string(at->second) + " on line " + std::to_string(first.line) +
+                 (first.a == p.a && first.translation == p.translation ? "" : " in the other direction") +
+                 ", expected every pair once");
+      }
+    }
+  }
+
+  const std::string& text_;
+  const std::string& source_;
+  json root_;
+  std::map<std::string, int> lines_;
+};
+
+}  // namespace
+
+CouplingTable parse_coupling_table(const std::string& text, const std::string& source) {
+  return Reader(text, source).read();
+}
+
+CouplingTable read_coupling_table(const std::string& path) {
+  if (std::filesystem::is_directory(path)) throw InputError(path + ": is a folder, expected a pair-table JSON file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw InputError(path + ": cannot open the pair table for reading");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw InputError(path + ": read error");
+  return parse_coupling_table(text.str(), path);
+}
+
+}  // namespace qorn

@@ -1,0 +1,16 @@
+// The qorn-bands command over the library: options in, report out, every
+// failure one diagnostic on `err` and a non-zero status.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace qorn::bands {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+
+int run_bands(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace qorn::bands

@@ -1,0 +1,171 @@
+// The qorn-bands command as a user runs it (in process): its JSON, its
+// refusals, and its pictures with and without gnuplot.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "bands/plots.h"
+#include "bands/run.h"
+#include "fixtures.h"
+
+namespace qorn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct CommandRun {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+CommandRun run_command(const std::vector<std::string>& arguments) {
+  std::ostringstream out, err;
+  const int status = bands::run_bands(arguments, out, err);
+  return {status, out.str(), err.str()};
+}
+
+json read_json(const std::string& path) {
+  std::ifstream in(path);
+  return json::parse(in);
+}
+
+const std::string kExamples = std::string(QORN_SOURCE_DIR) + "/examples/bands/";
+
+TEST(BandsCommand, WritesTheChainBandsFermiEnergyAndMassesToJson) {
+  const ScratchFolder scratch;
+  const std::string out_json = scratch.path("chain.out.json");
+  const CommandRun r = run_command({kExamples + "chain.json", "--electrons-per-molecule", "1", "--masses", "both", "--json", out_json,
+                     "--path", "G 0 0 0, X 0.5 0 0"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json j = read_json(out_json);
+  EXPECT_EQ(j["units"]["energy"], "eV");
+  EXPECT_NE(j["units"]["k"].get<std::string>().find("2 pi"), std::string::npos);
+  // Chain of t_eff = −0.10 eV at −5 eV: band −5.2 … −4.8, half filled at −5.
+  ASSERT_EQ(j["bands"].size(), 1u);
+  EXPECT_NEAR(j["bands"][0]["min"].get<double>(), -5.2, 1e-12);
+  EXPECT_NEAR(j["bands"][0]["max"].get<double>(), -4.8, 1e-12);
+  EXPECT_NEAR(j["fermi_energy"].get<double>(), -5.0, 1e-9);
+  const json& path = j["path"];
+  EXPECT_EQ(path.front()["label"], "G");
+  EXPECT_EQ(path.back()["label"], "X");
+  EXPECT_EQ(path.back()["k"], json::array({0.5, 0.0, 0.0}));
+  EXPECT_NEAR(path.back()["energies"][0].get<double>(), -4.8, 1e-12);
+  // Holes at X and electrons at Γ: both m* = 7.62 / (2 · 0.1 · 4²) m_e, the
+  // two other directions flat (null).
+  ASSERT_EQ(j["effective_masses"].size(), 2u);
+  for (const json& m : j["effective_masses"]) {
+    EXPECT_NEAR(m["principal"][0]["mass"].get<double>(), 7.619964 / 3.2, 1e-4) << m["carrier"];
+    EXPECT_TRUE(m["principal"][2]["mass"].is_null());
+  }
+  EXPECT_NEAR(j["effective_masses"][0]["k"][0].get<double>(), 0.5, 1e-9);
+  EXPECT_EQ(j["effective_masses"][1]["carrier"], "electrons");
+  EXPECT_NEAR(j["effective_masses"][1]["k"][0].get<double>(), 0.0, 1e-9);
+  EXPECT_NE(r.out.find("k in fractional reciprocal coordinates"), std::string::npos);
+  EXPECT_NE(r.out.find("E_F = -5.00000 eV"), std::string::npos) << r.out;
+}
+
+// A table of broken inputs as users make them: each ends with one
+// diagnostic naming the file (or the option) and what was expected, a
+// non-zero status, and no output file.
+TEST(BandsCommand, RefusesBrokenInputWithOneDiagnostic) {
+  const ScratchFolder scratch;
+  const std::string good = kExamples + "chain.json";
+  const std::string no_pairs = scratch.write("no_pairs.json", R"({"lattice": [[4,0,0],[0,15,0],[0,0,15]],
+ "molecules": [{"centroid": [0,0,0], "orbitals": {"HOMO": {"energy": -5}}}]})");
+  const std::string bad_index = scratch.write("bad_index.json", R"({"lattice": [[4,0,0],[0,15,0],[0,0,15]],
+ "molecules": [{"centroid": [0,0,0], "orbitals": {"HOMO": {"energy": -5}}}],
+ "pairs": [{"a": 0, "b": 3, "translation": [1,0,0], "HOMO": {"t_eff": -0.1}}]})");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string diagnostic;
+  };
+  const Case cases[] = {
+      {{no_pairs}, no_pairs + ", line 1: no \"pairs\" key"},
+      {{bad_index}, bad_index + ", line 3 (pairs[0].b): \"b\" is 3, expected a molecule index 0 to 0"},
+      {{scratch.path("missing.json")}, scratch.path("missing.json") + ": cannot open"},
+      {{scratch.path("")}, ": is a folder, expected a pair-table JSON file"},
+      {{good, "--electrons-per-molecule", "0"}, "--electrons-per-molecule 0: expected 0 < x ≤ 2"},
+      {{good, "--electrons-per-molecule", "2.5"}, "--electrons-per-molecule 2.5: expected 0 < x ≤ 2"},
+      {{good, "--electrons-per-molecule", "one"}, "--electrons-per-molecule \"one\": expected a number"},
+      {{good, "--path", ""}, "--path is empty"},
+      {{good, "--path", "G 0 0 0"}, "--path has one point"},
+      {{good, "--orbital", "HOMO-1"}, "molecule 0 has no energy for orbital \"HOMO-1\""},
+      {{good, "--coupling", "J"}, "--coupling \"J\": expected t or t_eff"},
+      {{good, "--masses"}, "--masses needs a value"},
+      {{good, "--frobnicate", "1"}, "unknown option --frobnicate"},
+      {{}, "no pair table given"},
+      {{good, "--plot", scratch.path("no/such/folder/x")}, "does not exist"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--json", scratch.path("out.json")});
+    const CommandRun r = run_command(arguments);
+    EXPECT_NE(r.status, 0) << c.diagnostic;
+    EXPECT_EQ(r.err.rfind("qorn-bands: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.diagnostic), std::string::npos) << "stderr: " << r.err << "\nlacks: " << c.diagnostic;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_FALSE(fs::exists(scratch.path("out.json"))) << c.diagnostic;
+  }
+}
+
+TEST(BandsCommand, HelpNamesEveryOption) {
+  const CommandRun r = run_command({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* option : {"--orbital", "--coupling", "--onsite", "--path", "--mesh", "--dos-width",
+                             "--electrons-per-molecule", "--fermi-plane", "--masses", "--plot", "--json"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+// Without gnuplot the data files and scripts are still written, and the
+// message says how to draw them.
+TEST(BandsCommand, WritesDataAndScriptsWithoutGnuplot) {
+  const ScratchFolder scratch;
+  ASSERT_EQ(setenv("QORN_GNUPLOT", "/nonexistent/gnuplot", 1), 0);
+  const CommandRun r = run_command({kExamples + "square.json", "--electrons-per-molecule", "1", "--mesh", "40", "--plot",
+                     scratch.path("sq")});
+  unsetenv("QORN_GNUPLOT");
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"sq_bands.dat", "sq_dos.dat", "sq_bands.gp", "sq_fermi.dat", "sq_zone.dat", "sq_fermi.gp"})
+    EXPECT_TRUE(fs::exists(scratch.path(name))) << name;
+  EXPECT_FALSE(fs::exists(scratch.path("sq_bands.png")));
+  EXPECT_NE(r.err.find("gnuplot not found"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("&& gnuplot sq_bands.gp"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("&& gnuplot sq_fermi.gp"), std::string::npos) << r.err;
+  // The band data: distance, k, then one energy column per band.
+  std::ifstream data(scratch.path("sq_bands.dat"));
+  std::string line;
+  while (std::getline(data, line) && line[0] == '#') {
+  }
+  std::istringstream columns(line);
+  std::vector<double> values;
+  for (double v; columns >> v;) values.push_back(v);
+  EXPECT_EQ(values.size(), 5u) << line;
+}
+
+TEST(BandsCommand, DrawsPicturesWithGnuplot) {
+  if (!bands::find_gnuplot()) GTEST_SKIP() << "gnuplot is not installed";
+  const ScratchFolder scratch;
+  const CommandRun r = run_command({kExamples + "square.json", "--electrons-per-molecule", "1", "--mesh", "40", "--fermi-grid", "60",
+                     "--plot", scratch.path("sq")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"sq_bands.png", "sq_fermi.png"}) {
+    std::ifstream png(scratch.path(name), std::ios::binary);
+    char magic[4] = {};
+    png.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG") << name;
+  }
+  for (const char* name : {"sq_bands.svg", "sq_fermi.svg"}) EXPECT_GT(fs::file_size(scratch.path(name)), 1000u) << name;
+  for (const auto& entry : fs::directory_iterator(scratch.path("")))
+    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+}
+
+}  // namespace
+}  // namespace qorn::testing
