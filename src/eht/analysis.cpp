@@ -30,8 +30,11 @@ Populations mulliken_populations(const EhtResult& result, const EhtParameters& p
   const Eigen::Map<const RowMajor> c(result.coefficients.data.data(), n, n);
   const Eigen::Map<const RowMajor> s(result.overlap.data.data(), n, n);
   const Eigen::Map<const Eigen::VectorXd> occ(result.occupations.data(), n);
-  // Rows of C are MOs: the density P = C^T diag(n) C.
-  const Eigen::MatrixXd density = c.transpose() * occ.asDiagonal() * c;
+  // Rows of C are MOs: the density P = C^T diag(n) C, over the occupied
+  // MOs only, which are the first homo + 1 (levels fill from the bottom).
+  const Eigen::Index occupied = result.homo + 1;
+  const Eigen::MatrixXd density =
+      c.topRows(occupied).transpose() * occ.head(occupied).asDiagonal() * c.topRows(occupied);
   const Eigen::VectorXd gross = density.cwiseProduct(s).rowwise().sum();
 
   Populations p;
