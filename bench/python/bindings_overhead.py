@@ -6,13 +6,16 @@ example and ethylene (eht).
 
 or `cmake --build build --target qorn_python_bench`.
 
-Prints a Markdown table of medians (wall-clock time, ms).  A command's time
-is a whole process: start, the work, its JSON file written.  A Python call's
-is the call alone in a running interpreter (the package imported once).
+Prints a Markdown table of medians, wall-clock and CPU (user + system) time
+in ms; on a shared machine the CPU time is the steadier figure.  A command's
+time is a whole process: start, the work, its JSON file written.  A Python
+call's is the call alone in a running interpreter (the package imported
+once).
 """
 
 import argparse
 import pathlib
+import resource
 import statistics
 import subprocess
 import tempfile
@@ -34,14 +37,24 @@ H 0 -0.923 -1.238
 """
 
 
-def median_ms(work, repeat):
+def cpu_seconds(children):
+    """CPU time (user + system) of this process, or of its finished children."""
+    if not children:
+        return time.process_time()
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
+def median_ms(work, repeat, children=False):
+    """Median wall-clock and CPU time of one call (ms)."""
     work()  # warm: page cache, first-call allocations
-    times = []
+    wall, cpu = [], []
     for _ in range(repeat):
-        start = time.perf_counter()
+        start_wall, start_cpu = time.perf_counter(), cpu_seconds(children)
         work()
-        times.append(time.perf_counter() - start)
-    return 1000 * statistics.median(times)
+        wall.append(time.perf_counter() - start_wall)
+        cpu.append(cpu_seconds(children) - start_cpu)
+    return 1000 * statistics.median(wall), 1000 * statistics.median(cpu)
 
 
 def command(path, *arguments):
@@ -50,10 +63,10 @@ def command(path, *arguments):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    tools = ROOT / "build" / "src"
-    parser.add_argument("--eht", type=pathlib.Path, default=tools / "eht" / "qorn-eht")
-    parser.add_argument("--crystal", type=pathlib.Path, default=tools / "crystal" / "qorn-crystal")
-    parser.add_argument("--bands", type=pathlib.Path, default=tools / "bands" / "qorn-bands")
+    build = ROOT / "build"
+    parser.add_argument("--eht", type=pathlib.Path, default=build / "qorn-eht")
+    parser.add_argument("--crystal", type=pathlib.Path, default=build / "qorn-crystal")
+    parser.add_argument("--bands", type=pathlib.Path, default=build / "qorn-bands")
     parser.add_argument("--repeat", type=int, default=30, help="timed calls per row (default 30)")
     args = parser.parse_args()
     eht_tool, crystal_tool, bands_tool = args.eht, args.crystal, args.bands
@@ -71,7 +84,7 @@ def main():
     rows = []  # (what, command ms, Python ms, Python call)
 
     def compare(what, tool_call, python_call, python_text):
-        rows.append((what, median_ms(tool_call, args.repeat) if tool_call else None,
+        rows.append((what, median_ms(tool_call, args.repeat, children=True) if tool_call else None,
                      median_ms(python_call, args.repeat), python_text))
 
     compare("process start alone (`qorn-eht --help`)", command(eht_tool, "--help"), lambda: None,
@@ -108,12 +121,14 @@ def main():
             "`eht.coefficients` (a view)")
     compare("path energies as numpy", None, lambda: bands.path.energies, "`bands.path.energies` (a view)")
 
-    print("| Work | Command (ms) | Python (ms) | Python call |")
-    print("|---|---|---|---|")
+    def shown(ms):
+        return f"{ms:.4f}" if ms < 0.1 else f"{ms:.2f}"
+
+    print("| Work | Command wall (ms) | Command CPU (ms) | Python wall (ms) | Python CPU (ms) | Python call |")
+    print("|---|---|---|---|---|---|")
     for what, tool_ms, python_ms, text in rows:
-        tool_text = "" if tool_ms is None else f"{tool_ms:.2f}"
-        python_text = f"{python_ms:.4f}" if python_ms < 0.1 else f"{python_ms:.2f}"
-        print(f"| {what} | {tool_text} | {python_text} | {text} |")
+        tool_text = " | " if tool_ms is None else f"{shown(tool_ms[0])} | {shown(tool_ms[1])}"
+        print(f"| {what} | {tool_text} | {shown(python_ms[0])} | {shown(python_ms[1])} | {text} |")
 
 
 if __name__ == "__main__":
