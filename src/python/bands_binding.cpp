@@ -65,7 +65,8 @@ bands::BandsOptions bands_options(const std::string& orbital, const std::string&
   options.model.coupling = coupling_kind(coupling);
   options.model.onsite = onsite_kind(onsite);
   options.path = std::move(path);
-  if (path_points < 2) throw InputError("path_points: expected at least 2 k points, found " + std::to_string(path_points));
+  if (path_points < 2)
+    throw InputError("path_points: expected at least 2 k points, found " + std::to_string(path_points));
   options.path_points = path_points;
   if (mesh && *mesh < 1) throw InputError("mesh: expected at least 1 division, found " + std::to_string(*mesh));
   options.mesh = mesh;
@@ -90,23 +91,13 @@ std::shared_ptr<BandsRun> analysed(const CouplingTable& table, const bands::Band
   return run;
 }
 
-std::shared_ptr<BandsRun> bands_file(const std::string& path, const std::string& orbital, const std::string& coupling,
-                                     std::optional<double> electrons, std::optional<std::string> k_path,
-                                     const std::string& onsite, std::optional<int> mesh, int path_points,
-                                     std::optional<double> dos_width, std::optional<std::string> masses) {
-  const bands::BandsOptions options =
-      bands_options(orbital, coupling, electrons, std::move(k_path), onsite, mesh, path_points, dos_width, std::move(masses));
+std::shared_ptr<BandsRun> bands_file(const std::string& path, const bands::BandsOptions& options) {
   py::gil_scoped_release unlocked;
   return reading({path}, [&] { return analysed(read_coupling_table(path), options); });
 }
 
-std::shared_ptr<BandsRun> bands_text(const std::string& text, const std::string& source, const std::string& orbital,
-                                     const std::string& coupling, std::optional<double> electrons,
-                                     std::optional<std::string> k_path, const std::string& onsite,
-                                     std::optional<int> mesh, int path_points, std::optional<double> dos_width,
-                                     std::optional<std::string> masses) {
-  const bands::BandsOptions options =
-      bands_options(orbital, coupling, electrons, std::move(k_path), onsite, mesh, path_points, dos_width, std::move(masses));
+std::shared_ptr<BandsRun> bands_text(const std::string& text, const std::string& source,
+                                     const bands::BandsOptions& options) {
   py::gil_scoped_release unlocked;
   return analysed(parse_coupling_table(text, source), options);
 }
@@ -260,12 +251,12 @@ void bind_bands(py::module_& module) {
                std::to_string(r.result.model.size()) + " bands>";
       });
 
-  module.def("bands_file", &bands_file, py::arg("path"), py::arg("orbital"), py::arg("coupling"),
-             py::arg("electrons_per_molecule"), py::arg("k_path"), py::arg("onsite"), py::arg("mesh"),
+  py::class_<bands::BandsOptions>(module, "BandsOptions", "the options of one qorn.bands call");
+  module.def("bands_options", &bands_options, py::arg("orbital"), py::arg("coupling"),
+             py::arg("electrons_per_molecule"), py::arg("path"), py::arg("onsite"), py::arg("mesh"),
              py::arg("path_points"), py::arg("dos_width"), py::arg("masses"));
-  module.def("bands_text", &bands_text, py::arg("text"), py::arg("source"), py::arg("orbital"), py::arg("coupling"),
-             py::arg("electrons_per_molecule"), py::arg("k_path"), py::arg("onsite"), py::arg("mesh"),
-             py::arg("path_points"), py::arg("dos_width"), py::arg("masses"));
+  module.def("bands_file", &bands_file, py::arg("path"), py::arg("options"));
+  module.def("bands_text", &bands_text, py::arg("text"), py::arg("source"), py::arg("options"));
 }
 
 }  // namespace qorn::python

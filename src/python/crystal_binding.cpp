@@ -63,10 +63,13 @@ std::shared_ptr<CrystalRun> crystal_file(const std::string& path, double cutoff,
   });
 }
 
+using Positions = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
 // The crystal value of a structure in P1: every atom a site.
 Crystal p1_crystal(const std::string& name, const std::vector<double>& cell, const std::vector<std::string>& symbols,
-                   const py::array_t<double, py::array::c_style | py::array::forcecast>& fractional) {
-  if (cell.size() != 6) throw InputError(name + ": expected six cell parameters a, b, c (Å), alpha, beta, gamma (degrees)");
+                   const Positions& fractional) {
+  if (cell.size() != 6)
+    throw InputError(name + ": expected six cell parameters a, b, c (Å), alpha, beta, gamma (degrees)");
   if (fractional.ndim() != 2 || fractional.shape(1) != 3 ||
       fractional.shape(0) != static_cast<py::ssize_t>(symbols.size()))
     throw InputError(name + ": expected one fractional position per atom symbol");
@@ -96,7 +99,7 @@ Crystal p1_crystal(const std::string& name, const std::vector<double>& cell, con
 
 std::shared_ptr<CrystalRun> crystal_cell(const std::string& name, const std::vector<double>& cell,
                                          const std::vector<std::string>& symbols,
-                                         const py::array_t<double, py::array::c_style | py::array::forcecast>& fractional,
+                                         const Positions& fractional,
                                          double cutoff, double energy, const std::vector<std::string>& orbitals,
                                          const std::vector<std::string>& parameter_files, int jobs) {
   const crystal::PipelineOptions options = pipeline_options(cutoff, energy, orbitals, jobs);

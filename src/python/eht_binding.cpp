@@ -102,7 +102,10 @@ std::vector<py::ssize_t> shape_of(const Matrix<double>& m) {
   return {static_cast<py::ssize_t>(m.rows), static_cast<py::ssize_t>(m.cols)};
 }
 
-std::vector<py::ssize_t> length_of(const std::vector<double>& v) { return {static_cast<py::ssize_t>(v.size())}; }
+// A vector of the result as a one-dimensional view owned by `self`.
+py::array vector_view(const std::vector<double>& v, const py::object& self) {
+  return view(v.data(), {static_cast<py::ssize_t>(v.size())}, self);
+}
 
 py::list basis_list(const EhtResult& result) {
   py::list list;
@@ -128,14 +131,11 @@ void bind_eht(py::module_& module) {
                                                "Extended-Hückel MOs of one molecule (qorn.eht).  Energies in eV; "
                                                "arrays are read-only views of the result, not copies.")
       .def_property_readonly(
-          "levels", [](py::object self) { return view(run_of(self).result.levels.data(), length_of(run_of(self).result.levels), self); },
+          "levels", [](py::object self) { return vector_view(run_of(self).result.levels, self); },
           "MO energies (eV), ascending")
       .def_property_readonly(
           "occupations",
-          [](py::object self) {
-            const EhtResult& r = run_of(self).result;
-            return view(r.occupations.data(), length_of(r.occupations), self);
-          },
+          [](py::object self) { return vector_view(run_of(self).result.occupations, self); },
           "electrons per level (0 to 2)")
       .def_property_readonly("homo", [](const EhtRun& r) { return r.result.homo; },
                              "index (from 0) of the highest occupied level, -1 for none")
@@ -163,7 +163,7 @@ void bind_eht(py::module_& module) {
           },
           "extended-Hückel Hamiltonian over the basis (eV)")
       .def_property_readonly(
-          "hii", [](py::object self) { return view(run_of(self).result.hii.data(), length_of(run_of(self).result.hii), self); },
+          "hii", [](py::object self) { return vector_view(run_of(self).result.hii, self); },
           "H_ii of every basis function (eV)")
       .def_property_readonly("basis", [](const EhtRun& r) { return basis_list(r.result); },
                              "basis functions in order: dicts with atom (from 0), element, n, l, m, label")
@@ -174,9 +174,9 @@ void bind_eht(py::module_& module) {
           [](py::object self) {
             const eht::Populations& p = run_of(self).populations;
             py::dict d;
-            d["gross_populations"] = view(p.gross.data(), length_of(p.gross), self);
-            d["atomic_populations"] = view(p.atoms.data(), length_of(p.atoms), self);
-            d["atomic_charges"] = view(p.charges.data(), length_of(p.charges), self);
+            d["gross_populations"] = vector_view(p.gross, self);
+            d["atomic_populations"] = vector_view(p.atoms, self);
+            d["atomic_charges"] = vector_view(p.charges, self);
             return d;
           },
           "Mulliken populations (electrons) per basis function and atom, atomic charges (e)")

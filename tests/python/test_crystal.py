@@ -94,3 +94,16 @@ def test_atoms_without_a_cell_are_refused():
     molecule = ase.Atoms("H2", positions=[(0, 0, 0), (0, 0, 0.74)])
     with pytest.raises(ValueError, match=r"^ase\.Atoms\(H2\): "):
         qorn.crystal(molecule)
+
+
+def test_calls_from_several_threads_give_the_same_result(anthracene):
+    # The interpreter lock is released during the work: concurrent calls
+    # must neither interfere nor touch Python objects meanwhile.
+    from concurrent.futures import ThreadPoolExecutor
+
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        texts = list(pool.map(lambda _: qorn.crystal(str(ANTHRACENE_CIF), jobs=2).to_json(), range(8)))
+        bands = list(pool.map(lambda _: qorn.bands(anthracene, mesh=8).bands, range(8)))
+    assert set(texts) == {anthracene.to_json()}
+    alone = qorn.bands(anthracene, mesh=8).bands
+    assert all(b == alone for b in bands)

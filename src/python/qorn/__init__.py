@@ -118,15 +118,15 @@ def bands(pairs, orbital="HOMO", coupling="t_eff", electrons_per_molecule=None, 
     Returns a BandsResult: bands [(min, max)], fermi_energy, path (k, distance, energies,
     labels), dos, fermi_surface, effective_masses(), plot(ax), to_json().
     """
-    arguments = (orbital, coupling, electrons_per_molecule, _path_text(path), onsite, mesh, path_points, dos_width,
-                 masses)
+    if not (_is_path(pairs) or isinstance(pairs, (CrystalResult, dict))):
+        raise TypeError(f"pairs: expected a pair-table file, a CrystalResult or a dict, found {type(pairs).__name__}")
+    options = _qorn.bands_options(orbital, coupling, electrons_per_molecule, _path_text(path), onsite, mesh,
+                                  path_points, dos_width, masses)
     if _is_path(pairs):
-        return _qorn.bands_file(os.fspath(pairs), *arguments)
+        return _qorn.bands_file(os.fspath(pairs), options)
     if isinstance(pairs, CrystalResult):
-        return _qorn.bands_text(pairs.to_json(), pairs.source, *arguments)
-    if isinstance(pairs, dict):
-        return _qorn.bands_text(json.dumps(pairs, indent=1), "pair table (dict)", *arguments)
-    raise TypeError(f"pairs: expected a pair-table file, a CrystalResult or a dict, found {type(pairs).__name__}")
+        return _qorn.bands_text(pairs.to_json(), pairs.source, options)
+    return _qorn.bands_text(json.dumps(pairs, indent=1), "pair table (dict)", options)
 
 
 def _to_records(self):
