@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import qorn
-from conftest import ANTHRACENE_CIF, tool_json
+from conftest import ANTHRACENE_CIF, run_tool, tool_json
 
 
 @pytest.mark.parametrize("keywords, options", [
@@ -107,3 +107,36 @@ def test_calls_from_several_threads_give_the_same_result(anthracene):
     assert set(texts) == {anthracene.to_json()}
     alone = qorn.bands(anthracene, mesh=8).bands
     assert all(b == alone for b in bands)
+
+
+NITROGEN_CIF = """data_n2
+_cell_length_a 6
+_cell_length_b 6
+_cell_length_c 6
+_cell_angle_alpha 90
+_cell_angle_beta 90
+_cell_angle_gamma 90
+_symmetry_equiv_pos_as_xyz x,y,z
+loop_
+_atom_site_label
+_atom_site_type_symbol
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+N1 N 0 0 0
+N2 N 0 0 0.183
+"""
+
+
+def test_the_commands_warnings_are_python_warnings(tmp_path):
+    # N2 molecules 6 Å apart: no hydrogen atoms, which the command warns about.
+    cif = tmp_path / "n2.cif"
+    cif.write_text(NITROGEN_CIF)
+    status, _, err = run_tool("qorn-crystal", cif)
+    assert status == 0
+    printed = [line.removeprefix("qorn-crystal: ") for line in err.splitlines() if ": warning: " in line]
+    assert printed
+    with pytest.warns(UserWarning) as caught:
+        result = qorn.crystal(cif)
+    assert [str(w.message) for w in caught] == printed
+    assert len(result.warnings) == len(printed)

@@ -16,6 +16,7 @@ Every result has to_json(), the document the command's --json writes.
 
 import json
 import os
+import warnings
 
 from . import _qorn
 from ._qorn import BandPath, BandsResult, CrystalResult, DensityOfStates, EhtResult
@@ -72,18 +73,25 @@ def crystal(structure, cutoff=5.0, energy=-10.0, *, orbitals=("HOMO", "LUMO"), p
     jobs        threads for the pairs (default: the processors of the machine)
 
     Returns a CrystalResult: molecules, pairs, classes (dicts with the keys of the
-    qorn-crystal JSON), to_records(), to_json().
+    qorn-crystal JSON), to_records(), to_json().  The command's warnings (disorder,
+    missing hydrogen atoms) are issued as UserWarning.
     """
     files = [os.fspath(p) for p in parameters]
     jobs = 0 if jobs is None else int(jobs)
     if _is_path(structure):
-        return _qorn.crystal_file(os.fspath(structure), cutoff, energy, list(orbitals), files, jobs)
-    _require_atoms(structure, "a CIF file")
-    if not hasattr(structure, "get_scaled_positions") or not hasattr(structure, "cell"):
-        raise TypeError("structure: expected an ase.Atoms with a cell")
-    return _qorn.crystal_cell(_atoms_name(structure), [float(x) for x in structure.cell.cellpar()],
-                              structure.get_chemical_symbols(), structure.get_scaled_positions(wrap=True),
-                              cutoff, energy, list(orbitals), files, jobs)
+        result = _qorn.crystal_file(os.fspath(structure), cutoff, energy, list(orbitals), files, jobs)
+    else:
+        _require_atoms(structure, "a CIF file")
+        if not hasattr(structure, "get_scaled_positions") or not hasattr(structure, "cell"):
+            raise TypeError("structure: expected an ase.Atoms with a cell")
+        result = _qorn.crystal_cell(_atoms_name(structure), [float(x) for x in structure.cell.cellpar()],
+                                    structure.get_chemical_symbols(), structure.get_scaled_positions(wrap=True),
+                                    cutoff, energy, list(orbitals), files, jobs)
+    # What qorn-crystal prints on standard error as warnings (disorder,
+    # missing hydrogen atoms), as Python warnings; result.warnings keeps them.
+    for text in result.warnings:
+        warnings.warn(f"{result.source}: warning: {text}", UserWarning, stacklevel=2)
+    return result
 
 
 def _path_text(path):
