@@ -50,9 +50,11 @@ def test_the_exception_carries_the_commands_diagnostic(tmp_path, tool, call, err
 def test_a_missing_parameter_file_is_an_os_error(tmp_path, ethylene_xyz):
     absent = str(tmp_path / "absent.txt")
     expected = diagnostic("qorn-eht", "--parameters", absent, ethylene_xyz)
-    with pytest.raises(FileNotFoundError) as caught:
-        qorn.eht(ethylene_xyz, parameters=[absent])
-    assert str(caught.value) == expected
+    # One file or a list of them.
+    for parameters in (absent, [absent]):
+        with pytest.raises(FileNotFoundError) as caught:
+            qorn.eht(ethylene_xyz, parameters=parameters)
+        assert str(caught.value) == expected
 
 
 @pytest.mark.parametrize("call, message", [

@@ -31,6 +31,11 @@ def _is_path(value):
     return isinstance(value, (str, os.PathLike))
 
 
+def _files(parameters):
+    """Parameter files: one path, or a sequence of them."""
+    return [os.fspath(parameters)] if _is_path(parameters) else [os.fspath(p) for p in parameters]
+
+
 def _atoms_name(atoms):
     return f"ase.Atoms({atoms.get_chemical_formula()})"
 
@@ -53,7 +58,7 @@ def eht(structure, charge=0, k=1.75, weighted=True, *, parameters=(), classic_cu
     Returns an EhtResult: levels (eV), occupations, homo, lumo (indices from 0),
     coefficients (levels x basis), overlap, basis, to_json().
     """
-    files = [os.fspath(p) for p in parameters]
+    files = _files(parameters)
     if _is_path(structure):
         return _qorn.eht_file(os.fspath(structure), charge, k, weighted, files, classic_cutoff)
     _require_atoms(structure, "an XYZ file")
@@ -76,7 +81,7 @@ def crystal(structure, cutoff=5.0, energy=-10.0, *, orbitals=("HOMO", "LUMO"), p
     qorn-crystal JSON), to_records(), to_json().  The command's warnings (disorder,
     missing hydrogen atoms) are issued as UserWarning.
     """
-    files = [os.fspath(p) for p in parameters]
+    files = _files(parameters)
     jobs = 0 if jobs is None else int(jobs)
     if _is_path(structure):
         result = _qorn.crystal_file(os.fspath(structure), cutoff, energy, list(orbitals), files, jobs)
