@@ -23,6 +23,20 @@ def test_json_is_the_commands_json(ethylene_xyz, tmp_path, keywords, options):
     assert qorn.eht(str(ethylene_xyz), **keywords).to_json() == expected
 
 
+def test_parameter_files_act_as_on_the_command_line(ethylene_xyz, tmp_path):
+    # Hydrogen with a deeper H_ii and a tighter exponent, then carbon's 2p
+    # changed by a second file: the later file wins for what it names.
+    first = tmp_path / "first.txt"
+    first.write_text("H 1 1 1s -14.0 1.35\n")
+    second = tmp_path / "second.txt"
+    second.write_text("C 6 4 2s -21.4 1.625\nC 6 4 2p -11.0 1.625\n")
+    expected = tool_json("qorn-eht", tmp_path, ethylene_xyz, "--parameters", first, "--parameters", second)
+    result = qorn.eht(ethylene_xyz, parameters=[first, second])
+    assert result.to_json() == expected
+    assert json.loads(expected)["parameters"][1:] == [str(first), str(second)]
+    assert sorted(set(result.hii)) == [-21.4, -14.0, -11.0]
+
+
 def test_pentacene_levels_and_coefficients_equal_the_commands(tmp_path):
     document = json.loads(tool_json("qorn-eht", tmp_path, PENTACENE_XYZ))
     result = qorn.eht(PENTACENE_XYZ)  # a pathlib.Path works as well as a str
