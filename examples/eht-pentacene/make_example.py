@@ -66,7 +66,7 @@ def main():
     if len(sys.argv) < 2:
         return
     build = os.path.abspath(sys.argv[1])
-    eht = os.path.join(build, "src", "eht", "qorn-eht")
+    eht = os.path.join(build, "qorn-eht")
     qorn = os.path.join(build, "qorn")
     with open(os.path.join(here, "pentacene.report"), "w") as report:
         subprocess.run([eht, "pentacene.xyz", "--classic-cutoff", "--cell", CELL, "--deck", "."],
