@@ -104,6 +104,12 @@ std::shared_ptr<BandsRun> bands_text(const std::string& text, const std::string&
 
 std::shared_ptr<BandsRun> run_of(const py::object& self) { return self.cast<std::shared_ptr<BandsRun>>(); }
 
+// An Eigen 3 x 3 matrix (column-major) viewed in place as rows and columns.
+py::array matrix_view(const Eigen::Matrix3d& m, const py::object& owner) {
+  constexpr auto step = static_cast<py::ssize_t>(sizeof(double));
+  return view(m.data(), {3, 3}, {step, 3 * step}, owner);
+}
+
 py::ssize_t band_count(const BandsRun& run) { return static_cast<py::ssize_t>(run.result.model.size()); }
 
 py::object fermi_surface(py::object self) {
@@ -217,13 +223,12 @@ void bind_bands(py::module_& module) {
           },
           "on-site energy of each molecule (eV)")
       .def_property_readonly(
-          "lattice",
-          [](const BandsRun& r) {
-            const Eigen::Matrix3d& l = r.result.model.lattice;
-            return std::vector<std::vector<double>>{{l(0, 0), l(0, 1), l(0, 2)}, {l(1, 0), l(1, 1), l(1, 2)},
-                                                    {l(2, 0), l(2, 1), l(2, 2)}};
-          },
-          "lattice vectors as rows (Å)")
+          "lattice", [](py::object self) { return matrix_view(run_of(self)->result.model.lattice, self); },
+          "lattice vectors a_i as rows (Å)")
+      .def_property_readonly(
+          "reciprocal_vectors",
+          [](py::object self) { return matrix_view(run_of(self)->result.model.reciprocal, self); },
+          "reciprocal vectors b_i as rows (1/Å, b_i . a_j = 2 pi delta_ij)")
       .def_property_readonly(
           "mesh", [](const BandsRun& r) { return r.result.mesh.divisions; }, "k-mesh divisions along a*, b*, c*")
       .def(

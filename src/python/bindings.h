@@ -55,7 +55,16 @@ auto reading(const std::vector<std::string>& files, Work&& work) -> decltype(wor
 }
 
 // A read-only numpy array over C++ data that `owner` keeps alive: no copy.
-// Row-major (C order) with the given shape.
+// Strides in bytes.
+template <class T>
+py::array view(const T* data, const std::vector<py::ssize_t>& shape, const std::vector<py::ssize_t>& strides,
+               py::handle owner) {
+  py::array array(py::dtype::of<T>(), shape, strides, data, owner);
+  array.attr("setflags")(py::arg("write") = false);
+  return array;
+}
+
+// The same, row-major (C order).
 template <class T>
 py::array view(const T* data, const std::vector<py::ssize_t>& shape, py::handle owner) {
   std::vector<py::ssize_t> strides(shape.size());
@@ -64,9 +73,7 @@ py::array view(const T* data, const std::vector<py::ssize_t>& shape, py::handle 
     strides[i] = stride;
     stride *= shape[i];
   }
-  py::array array(py::dtype::of<T>(), shape, strides, data, owner);
-  array.attr("setflags")(py::arg("write") = false);
-  return array;
+  return view(data, shape, strides, owner);
 }
 
 // A JSON value as the Python object json.loads would give for its text.

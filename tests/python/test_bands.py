@@ -39,6 +39,10 @@ def test_results_in_memory_equal_the_files(tmp_path, anthracene, anthracene_tabl
     np.testing.assert_array_equal(result.path.distance, [p["distance"] for p in document["path"]])
     np.testing.assert_array_equal(result.path.energies, [p["energies"] for p in document["path"]])
     assert [label for label, _ in result.path.labels] == [p["label"] for p in document["path"] if "label" in p]
+    # The Eigen (column-major) matrices viewed as rows: a_i . b_j = 2 pi delta_ij.
+    np.testing.assert_array_equal(result.lattice, document["lattice"])
+    np.testing.assert_array_equal(result.reciprocal_vectors, document["reciprocal_vectors"])
+    np.testing.assert_allclose(result.lattice @ result.reciprocal_vectors.T, 2 * np.pi * np.eye(3), atol=1e-12)
     # And the table as a dict, as json.load gives it.
     table = json.loads(anthracene.to_json())
     assert qorn.bands(table, mesh=MESH, electrons_per_molecule=1).bands == result.bands
