@@ -16,7 +16,8 @@ def test_installed_package_imports_and_computes_as_the_build_tree(tmp_path, ethy
     if not build or not cmake:
         pytest.skip("QORN_BUILD_DIR and QORN_CMAKE name the build (the tests run under CTest)")
     prefix = tmp_path / "prefix"
-    done = subprocess.run([cmake, "--install", build, "--prefix", str(prefix)], capture_output=True, text=True)
+    done = subprocess.run([cmake, "--install", build, "--component", "python", "--prefix", str(prefix)],
+                          capture_output=True, text=True)
     assert done.returncode == 0, done.stderr
     version = f"python{sys.version_info.major}.{sys.version_info.minor}"
     found = sorted(prefix.glob(f"lib*/**/{version}/dist-packages/qorn/__init__.py"))
