@@ -14,24 +14,14 @@ namespace qorn::crystal {
 
 namespace {
 
-constexpr std::size_t kCommentColumn = 67;  // records read no further than column 65
 constexpr std::size_t kLabelWidth = 4;
 constexpr int kNextJob = 1001;  // a continuation value above 1000 runs another job
 constexpr int kDeckLastUnit = 99;
 
+using eht::integer_field;
 using eht::real_field;
+using eht::with_comment;
 
-std::string with_comment(std::string record, const std::string& comment) {
-  if (record.size() < kCommentColumn - 1) record.append(kCommentColumn - 1 - record.size(), ' ');
-  else record += ' ';
-  return record + comment + "\n";
-}
-
-std::string integer_field(long value, int width) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%*ld", width, value);
-  return text;
-}
 
 // A whole number in an F5.0 field: "  -1."
 std::string whole_field(int value) { return integer_field(value, 4) + "."; }

@@ -18,18 +18,6 @@ constexpr int kCommentColumn = 67;  // records read no further than column 65
 constexpr int kMosBelowHomo = 7;    // default window: HOMO and 6 below it
 constexpr int kMosAboveHomo = 7;
 
-std::string with_comment(std::string record, const std::string& comment) {
-  if (record.size() < kCommentColumn - 1) record.append(kCommentColumn - 1 - record.size(), ' ');
-  else record += ' ';
-  return record + comment + "\n";
-}
-
-std::string integer_field(long value, int width) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%*ld", width, value);
-  return text;
-}
-
 std::string padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text.substr(0, width) : text + std::string(width - text.size(), ' ');
 }
@@ -46,6 +34,18 @@ struct Group {
 };
 
 }  // namespace
+
+std::string with_comment(std::string record, const std::string& comment) {
+  if (record.size() < kCommentColumn - 1) record.append(kCommentColumn - 1 - record.size(), ' ');
+  else record += ' ';
+  return record + comment + "\n";
+}
+
+std::string integer_field(long value, int width) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%*ld", width, value);
+  return text;
+}
 
 std::string real_field(double value, int width) {
   // The most decimals that fit, then trailing zeros dropped (one kept after

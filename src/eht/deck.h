@@ -49,4 +49,11 @@ std::pair<int, int> default_mo_window(const EhtResult& result);
 // no decimals do not fit.
 std::string real_field(double value, int width);
 
+// value right-justified in `width` columns.
+std::string integer_field(long value, int width);
+
+// A deck record with its comment for the reader from column 67 on, where
+// no record is read, and the line end.
+std::string with_comment(std::string record, const std::string& comment);
+
 }  // namespace qorn::eht
