@@ -75,6 +75,45 @@ TEST(CifReading, BadInputNamesTheFileAndTheFault) {
   EXPECT_EQ(failure(good.text()), "no error");
 }
 
+// gemmi's part of the reading and the toolkit's checks run apart; with
+// several faults the first in reading order (cell, site loop, each site,
+// symmetry) is the one reported.
+TEST(CifReading, FirstFaultInReadingOrderIsReported) {
+  CifFixture good = methylidyne(0.2);
+  CifFixture negative_without_sites = good;
+  negative_without_sites.b = -3;
+  negative_without_sites.sites.clear();
+  CifFixture flat_with_bad_op = good;
+  flat_with_bad_op.alpha = flat_with_bad_op.beta = flat_with_bad_op.gamma = 120;
+  flat_with_bad_op.operations = {"x,y,z", "x+y+"};
+  CifFixture unknown_with_bad_op = good;
+  unknown_with_bad_op.sites[1].type = "Qq";
+  unknown_with_bad_op.operations = {"x,y,z", "x+y+"};
+  CifFixture unknown_after_unplaced = good;  // the first site's x is not a number
+  unknown_after_unplaced.sites[1].type = "Qq";
+  std::string unplaced = unknown_after_unplaced.text();
+  unplaced.replace(unplaced.find("C1 C 0.2"), 8, "C1 C abc");
+  CifFixture no_z_without_symmetry = good;
+  no_z_without_symmetry.operations.clear();
+  std::string no_z = no_z_without_symmetry.text();
+  no_z.replace(no_z.find("_atom_site_fract_z"), 18, "_atom_site_Cartn_z");
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {"cell before site loop", negative_without_sites.text(), "absurd cell"},
+      {"cell before symmetry", flat_with_bad_op.text(), "volume is zero"},
+      {"site before symmetry", unknown_with_bad_op.text(), "element 'Qq'"},
+      {"first site first", unplaced, "atom site C1: fractional coordinates missing"},
+      {"site loop before symmetry", no_z, "the atom site loop has no _atom_site_fract_z"},
+  };
+  for (const Case& c : cases) {
+    std::string message = failure(c.text);
+    EXPECT_NE(message.find(c.expected), std::string::npos) << c.what << ": " << message;
+  }
+}
+
 TEST(CifReading, AtomCountBeyondTheLimitIsRefusedBeforeExpansion) {
   CifFixture f;
   f.a = f.b = f.c = 400;

@@ -1,0 +1,230 @@
+// The only translation unit that sees gemmi (its headers are slow to
+// compile): a CIF's cell, sites and symmetry in the plain types of
+// crystal/cif_document.h, gemmi's errors turned into the toolkit's.
+// Compiled as C++17 (see the header).
+#include "crystal/cif_document.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <gemmi/cif.hpp>
+#include <gemmi/smcif.hpp>
+#include <gemmi/symmetry.hpp>
+
+#include "qorn/errors.hpp"
+
+namespace qorn::crystal {
+
+namespace {
+
+// Tags of the symmetry operation loop, newer dictionary first.
+constexpr const char* kSymopTags[] = {"_space_group_symop_operation_xyz",
+                                      "_symmetry_equiv_pos_as_xyz",
+                                      "_space_group_symop.operation_xyz"};
+constexpr const char* kHallTags[] = {"_space_group_name_Hall", "_symmetry_space_group_name_Hall"};
+constexpr const char* kCellTags[] = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
+                                     "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+
+[[noreturn]] void fail(const std::string& source, const std::string& what) {
+  throw InputError(source + ": " + what);
+}
+
+std::string at_line(const gemmi::cif::Block& block, const std::string& tag) {
+  std::string lower = gemmi::to_lower(tag);
+  for (const gemmi::cif::Item& item : block.items) {
+    if (item.type == gemmi::cif::ItemType::Pair && gemmi::iequal(item.pair[0], lower))
+      return "line " + std::to_string(item.line_number) + ": ";
+    if (item.type == gemmi::cif::ItemType::Loop && item.loop.find_tag_lc(lower) >= 0)
+      return "line " + std::to_string(item.line_number) + ": ";
+  }
+  return {};
+}
+
+CifSymmetryOperation to_operation(const gemmi::Op& op) {
+  CifSymmetryOperation out;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) out.rotation[i][j] = double(op.rot[i][j]) / gemmi::Op::DEN;
+    out.translation[i] = double(op.tran[i]) / gemmi::Op::DEN;
+  }
+  out.text = op.triplet();
+  return out;
+}
+
+// The operations in the order written, the identity first, without repeats.
+std::vector<CifSymmetryOperation> ordered_operations(std::vector<gemmi::Op> ops) {
+  std::vector<gemmi::Op> unique;
+  for (const gemmi::Op& op : ops) {
+    gemmi::Op wrapped = op;
+    wrapped.wrap();
+    if (std::find(unique.begin(), unique.end(), wrapped) == unique.end()) unique.push_back(wrapped);
+  }
+  auto identity = std::find(unique.begin(), unique.end(), gemmi::Op::identity());
+  if (identity == unique.end())
+    unique.insert(unique.begin(), gemmi::Op::identity());
+  else
+    std::rotate(unique.begin(), identity, identity + 1);
+  std::vector<CifSymmetryOperation> out;
+  for (const gemmi::Op& op : unique) out.push_back(to_operation(op));
+  return out;
+}
+
+// Every operation of a group, centring translations included.
+std::vector<gemmi::Op> all_operations(const gemmi::GroupOps& group) {
+  std::vector<gemmi::Op> ops;
+  for (gemmi::Op op : group) ops.push_back(op);
+  return ops;
+}
+
+std::vector<CifSymmetryOperation> read_operations(gemmi::cif::Block& block,
+                                                  const gemmi::SmallStructure& structure,
+                                                  const std::string& source) {
+  for (const char* tag : kSymopTags) {
+    gemmi::cif::Column column = block.find_values(tag);
+    if (!column.item()) continue;
+    std::vector<gemmi::Op> ops;
+    for (const std::string& value : column) {
+      std::string text = gemmi::cif::as_string(value);
+      try {
+        gemmi::Op op = gemmi::parse_triplet(text);
+        if (std::abs(op.det_rot()) != gemmi::Op::DEN * gemmi::Op::DEN * gemmi::Op::DEN)
+          fail(source, at_line(block, tag) + tag + " '" + text +
+                           "' is not a rotation of the lattice (determinant not +-1)");
+        ops.push_back(op);
+      } catch (const InputError&) {
+        throw;
+      } catch (const std::exception& e) {
+        fail(source, at_line(block, tag) + tag + " '" + text + "' is not a symmetry operation (" +
+                         e.what() + "); expected the form x,y,z or -x+1/2,y,-z");
+      }
+    }
+    if (ops.empty()) fail(source, at_line(block, tag) + tag + " lists no operation");
+    return ordered_operations(ops);
+  }
+  if (const gemmi::SpaceGroup* group = structure.find_spacegroup())
+    return ordered_operations(all_operations(group->operations()));
+  for (const char* tag : kHallTags) {
+    if (const std::string* value = block.find_value(tag)) {
+      std::string hall = gemmi::cif::as_string(*value);
+      try {
+        return ordered_operations(all_operations(gemmi::symops_from_hall(hall.c_str())));
+      } catch (const std::exception& e) {
+        fail(source, at_line(block, tag) + tag + " '" + hall +
+                         "' is not a Hall symbol (" + e.what() + ")");
+      }
+    }
+  }
+  if (!structure.spacegroup_hm.empty())
+    fail(source, "space group '" + structure.spacegroup_hm +
+                     "' is not known and there is no symmetry operation loop "
+                     "(_space_group_symop_operation_xyz or _symmetry_equiv_pos_as_xyz)");
+  fail(source,
+       "no symmetry: expected a _space_group_symop_operation_xyz or _symmetry_equiv_pos_as_xyz "
+       "loop, or a space group name");
+}
+
+std::array<double, 6> read_cell(const gemmi::cif::Block& block, const std::string& source) {
+  std::array<double, 6> values{};
+  for (int i = 0; i < 6; ++i) {
+    const std::string* value = block.find_value(kCellTags[i]);
+    bool angle = i >= 3;
+    if (!value || gemmi::cif::is_null(*value)) {
+      if (angle) {
+        values[i] = 90.0;  // CIFs of orthogonal cells may leave the angles out
+        continue;
+      }
+      fail(source, std::string("no cell: ") + kCellTags[i] + " is missing");
+    }
+    values[i] = gemmi::cif::as_number(*value);
+    if (std::isnan(values[i]))
+      fail(source, at_line(block, kCellTags[i]) + kCellTags[i] + " '" + *value +
+                       "' is not a number");
+  }
+  return values;
+}
+
+// The structure of the atom site loop, which must give fractional coordinates.
+gemmi::SmallStructure read_structure(gemmi::cif::Block& block, const std::string& source) {
+  gemmi::SmallStructure structure;
+  try {
+    structure = gemmi::make_small_structure_from_block(block);
+  } catch (const std::exception& e) {
+    fail(source, std::string("data_") + block.name + ": " + e.what());
+  }
+  if (!block.find_values("_atom_site_label").item() && !block.find_values("_atom_site_fract_x").item())
+    fail(source, "no atom sites: expected an _atom_site_ loop with _atom_site_fract_x, _y, _z");
+  for (const char* tag : {"_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z"})
+    if (!block.find_values(tag).item())
+      fail(source, at_line(block, "_atom_site_label") + "the atom site loop has no " + tag +
+                       " (only fractional coordinates are read)");
+  return structure;
+}
+
+CifSite to_site(const gemmi::SmallStructure::Site& site) {
+  CifSite out;
+  out.label = site.label;
+  out.type_symbol = site.type_symbol;
+  if (site.element != gemmi::El::X) out.element = site.element.name();
+  out.fractional = {site.fract.x, site.fract.y, site.fract.z};
+  out.occupancy = site.occ;
+  out.disorder_group = site.disorder_group;
+  return out;
+}
+
+CifBlock block_from_document(gemmi::cif::Document& document, const std::string& source) {
+  if (document.blocks.empty()) fail(source, "no data block (expected a line data_NAME)");
+  gemmi::cif::Block* chosen = &document.blocks.front();
+  for (gemmi::cif::Block& block : document.blocks)
+    if (block.find_values("_atom_site_fract_x").item()) {
+      chosen = &block;
+      break;
+    }
+  gemmi::cif::Block& block = *chosen;
+  CifBlock out;
+  out.name = block.name;
+  out.cell = read_cell(block, source);
+  gemmi::SmallStructure structure;
+  try {
+    structure = read_structure(block, source);
+  } catch (const InputError& e) {
+    out.sites_error = e.what();
+    return out;
+  }
+  out.sites_line = at_line(block, "_atom_site_fract_x");
+  for (const gemmi::SmallStructure::Site& site : structure.sites) out.sites.push_back(to_site(site));
+  try {
+    out.operations = read_operations(block, structure, source);
+  } catch (const InputError& e) {
+    out.operations_error = e.what();
+  }
+  return out;
+}
+
+}  // namespace
+
+CifBlock read_cif_block(const std::string& path) {
+  gemmi::cif::Document document;
+  try {
+    document = gemmi::cif::read_file(path);
+  } catch (const std::exception& e) {
+    std::string what = e.what();
+    // gemmi names the file itself in most messages; keep one copy of it.
+    if (what.rfind(path, 0) == 0) throw InputError("cannot read CIF " + what);
+    throw InputError(path + ": cannot read CIF: " + what);
+  }
+  return block_from_document(document, path);
+}
+
+CifBlock read_cif_block_text(const std::string& text, const std::string& source) {
+  gemmi::cif::Document document;
+  try {
+    document = gemmi::cif::read_string(text);
+  } catch (const std::exception& e) {
+    throw InputError(source + ": cannot read CIF: " + e.what());
+  }
+  return block_from_document(document, source);
+}
+
+}  // namespace qorn::crystal
