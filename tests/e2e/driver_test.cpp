@@ -3,6 +3,8 @@
 // written so far still on disk.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -108,6 +110,26 @@ TEST(Driver, EchoAndBlocksGoToLfinWhileJobLinesStayInTheReport) {
   EXPECT_EQ(r.report.find("TH INTERACTION"), std::string::npos);
   EXPECT_EQ(r.report.find("RECTANGULAR"), std::string::npos);  // LOUT above 90 lists nothing
   EXPECT_NE(r.report.find("END OF ONE JOB"), std::string::npos);
+}
+
+// --help answers and runs no job, even where a deck waits.
+TEST(Driver, HelpPrintsUsageAndRunsNothing) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qorn-help-test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy(std::filesystem::path(QORN_SOURCE_DIR) / "examples/ethylene", dir,
+                        std::filesystem::copy_options::recursive);
+  const std::string command = "cd '" + dir.string() + "' && '" QORN_BINARY "' --help";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  const int status = pclose(pipe);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("usage: qorn"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(dir / "qorn.out"));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
