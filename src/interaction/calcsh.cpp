@@ -52,16 +52,6 @@ EngineSide classic_side(const JobState& js, int first, int last, const Coordinat
   return side;
 }
 
-// The coefficients of MO slots 1..count of basis functions first..last,
-// function by function.
-std::vector<float> classic_coefficients(const JobState& js, int first, int last, int count) {
-  std::vector<float> rows;
-  rows.reserve(static_cast<std::size_t>(std::max(last - first + 1, 0) * count));
-  for (int k = first; k <= last; ++k)
-    for (int j = 1; j <= count; ++j) rows.push_back(js.orbl.COEF(k, j));
-  return rows;
-}
-
 // Request i pair by pair of shells; the engine's rejections go to the
 // report in the order the direct evaluation writes them.
 void accumulate_request_by_shell_pairs(ShellPairEngine& engine, const JobState& js,
@@ -71,8 +61,12 @@ void accumulate_request_by_shell_pairs(ShellPairEngine& engine, const JobState& 
   const int NB = js.orbl.NMO(js.addk.LLB0(i));
   const EngineSide side_a = classic_side(js, js.lu.LLA(i), js.lu.LAEND(i), at.XR, at.YR, at.ZR);
   const EngineSide side_b = classic_side(js, js.lu.LLB(i), js.lu.LBEND(i), at.XC, at.YC, at.ZC);
-  MoAccumulation sums(classic_coefficients(js, js.lu.LLA(i), js.lu.LAEND(i), NA), NA,
-                      classic_coefficients(js, js.lu.LLB(i), js.lu.LBEND(i), NB), NB);
+  const int first_a = js.lu.LLA(i), first_b = js.lu.LLB(i);
+  MoAccumulation sums(
+      static_cast<int>(side_a.functions.size()), NA,
+      [&](int k, int IA) { return js.orbl.COEF(first_a + k, IA + 1); },
+      static_cast<int>(side_b.functions.size()), NB,
+      [&](int k, int IB) { return js.orbl.COEF(first_b + k, IB + 1); });
   std::vector<Rejection> rejected;
   engine.evaluate(side_a, side_b, {kOverlapCutoff, reference_cell, !sums.zeros_add_nothing()},
                   rejected, [&](int a, std::span<const RowEntry> row) { sums.add_row(a, row); });

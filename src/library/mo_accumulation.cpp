@@ -53,33 +53,20 @@ QORN_VECTOR_CLONES void add_row_to_sums(const float* coef_a_row, const float* co
 
 }  // namespace
 
-MoAccumulation::MoAccumulation(std::span<const float> coef_a, int na, std::span<const float> coef_b,
-                               int nb)
-    : nb_(nb), blocks_((na + kLanes - 1) / kLanes) {
-  const int functions_a = na > 0 ? static_cast<int>(coef_a.size()) / na : 0;
-  coef_a_.assign(at(functions_a * blocks_ * kLanes), 0.0f);
-  // Function k's lanes follow each other block by block: MO i at k *
-  // blocks_ * kLanes + i.
-  for (int k = 0; k < functions_a; ++k)
-    std::copy_n(coef_a.begin() + k * na, na, coef_a_.begin() + k * blocks_ * kLanes);
-  const int functions_b = nb > 0 ? static_cast<int>(coef_b.size()) / nb : 0;
-  coef_b_.resize(coef_b.size());
-  for (int k = 0; k < functions_b; ++k)
-    for (int j = 0; j < nb; ++j) coef_b_[at(j * functions_b + k)] = coef_b[at(k * nb + j)];
-  functions_b_ = functions_b;
-  sum_.assign(at(blocks_ * nb_ * kLanes), 0.0f);
-
+// Whether every product of a coefficient of A with one of B is finite (the
+// padding lanes are zeros and change nothing).
+bool MoAccumulation::all_products_finite() const {
   bool finite = true;
   float largest_a = 0.0f, largest_b = 0.0f;
-  for (float c : coef_a) {
+  for (float c : coef_a_) {
     finite = finite && std::isfinite(c);
     largest_a = std::max(largest_a, std::fabs(c));
   }
-  for (float c : coef_b) {
+  for (float c : coef_b_) {
     finite = finite && std::isfinite(c);
     largest_b = std::max(largest_b, std::fabs(c));
   }
-  zeros_add_nothing_ = finite && std::isfinite(largest_a * largest_b);
+  return finite && std::isfinite(largest_a * largest_b);
 }
 
 void MoAccumulation::add_row(int a, std::span<const RowEntry> row) {

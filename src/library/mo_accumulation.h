@@ -6,6 +6,7 @@
 // blocks of kLanes.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -15,9 +16,24 @@ namespace qorn {
 
 class MoAccumulation {
  public:
-  // Coefficients function by function: coef_a[k * na + i] is the weight of
-  // function k of side A in MO i.  The sums start at +0.
-  MoAccumulation(std::span<const float> coef_a, int na, std::span<const float> coef_b, int nb);
+  // coef_a(k, i): the weight of function k of side A in MO i, for
+  // k < functions_a and i < na; coef_b(k, j) likewise for side B.  The sums
+  // start at +0.
+  template <class CoefA, class CoefB>
+  MoAccumulation(int functions_a, int na, CoefA&& coef_a, int functions_b, int nb, CoefB&& coef_b)
+      : nb_(nb), blocks_((na + kLanes - 1) / kLanes), functions_b_(functions_b) {
+    // Function k's lanes follow each other block by block: MO i at
+    // (k * blocks_) * kLanes + i.
+    coef_a_.assign(static_cast<std::size_t>(functions_a * blocks_ * kLanes), 0.0f);
+    for (int k = 0; k < functions_a; ++k)
+      for (int i = 0; i < na; ++i)
+        coef_a_[static_cast<std::size_t>(k * blocks_ * kLanes + i)] = coef_a(k, i);
+    coef_b_.resize(static_cast<std::size_t>(functions_b * nb));
+    for (int k = 0; k < functions_b; ++k)
+      for (int j = 0; j < nb; ++j) coef_b_[static_cast<std::size_t>(j * functions_b + k)] = coef_b(k, j);
+    sum_.assign(static_cast<std::size_t>(blocks_ * nb_ * kLanes), 0.0f);
+    zeros_add_nothing_ = all_products_finite();
+  }
 
   // Adding (c * c') * 0 changes no sum (which starts at +0 and so never
   // becomes -0) unless some product of two coefficients is not finite:
@@ -31,6 +47,8 @@ class MoAccumulation {
   static constexpr int kLanes = 16;  // MO slots of A per block, padded for the vector unit
 
  private:
+  bool all_products_finite() const;
+
   int nb_ = 0, blocks_ = 0, functions_b_ = 0;
   std::vector<float> coef_a_;  // per function, blocks_ * kLanes lanes
   std::vector<float> coef_b_;  // per MO IB, the weights of every function of B

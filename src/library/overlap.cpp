@@ -78,18 +78,13 @@ BasisOverlap overlap_of_sides(const EngineSide& a, const EngineSide& b,
   return result;
 }
 
-// Coefficients function by function, as the accumulation takes them.
-std::vector<float> by_function(const MoSet& mos, std::size_t functions, const char* which) {
-  const Matrix<double>& C = mos.coefficients;
-  if (C.cols != functions) {
-    throw InputError(std::string("MO set ") + which + ": " + std::to_string(C.cols) +
+// The MO set's coefficients must match its basis.
+void check_coefficients(const MoSet& mos, std::size_t functions, const char* which) {
+  if (mos.coefficients.cols != functions) {
+    throw InputError(std::string("MO set ") + which + ": " + std::to_string(mos.coefficients.cols) +
                      " coefficients per MO, expected " + std::to_string(functions) +
                      " (the size of its basis)");
   }
-  std::vector<float> out(C.rows * C.cols);
-  for (std::size_t i = 0; i < C.rows; ++i)
-    for (std::size_t k = 0; k < C.cols; ++k) out[k * C.rows + i] = to_float(C(i, k));
-  return out;
 }
 
 }  // namespace
@@ -134,11 +129,16 @@ MoOverlapResult mo_overlap(const Molecule& molecule_a, const Basis& basis_a, con
                            const Vec3& t, const OverlapOptions& options) {
   const EngineSide a = engine_side(molecule_a, basis_a, {});
   const EngineSide b = engine_side(molecule_b, basis_b, t);
-  const std::vector<float> coef_a = by_function(mos_a, a.functions.size(), "A");
-  const std::vector<float> coef_b = by_function(mos_b, b.functions.size(), "B");
+  check_coefficients(mos_a, a.functions.size(), "A");
+  check_coefficients(mos_b, b.functions.size(), "B");
   const int na = static_cast<int>(mos_a.coefficients.rows);
   const int nb = static_cast<int>(mos_b.coefficients.rows);
-  MoAccumulation sums(coef_a, na, coef_b, nb);
+  const auto at = [](int i) { return static_cast<std::size_t>(i); };
+  MoAccumulation sums(
+      static_cast<int>(a.functions.size()), na,
+      [&](int k, int i) { return to_float(mos_a.coefficients(at(i), at(k))); },
+      static_cast<int>(b.functions.size()), nb,
+      [&](int k, int j) { return to_float(mos_b.coefficients(at(j), at(k))); });
 
   std::vector<Rejection> rejected;
   ShellPairEngine engine;
