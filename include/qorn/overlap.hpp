@@ -77,6 +77,13 @@ BasisOverlap overlap_matrix(const Molecule& molecule_a, const Basis& basis_a,
 BasisOverlap overlap_matrix(const Molecule& molecule, const Basis& basis,
                             const OverlapOptions& options = {});
 
+// The distance (bohr) of every atom of A to every atom of B placed at +t,
+// as the engine measures it against OverlapOptions::cutoff_bohr: a pair
+// of atoms farther apart than a cut-off contributes nothing under it.  With
+// this, one overlap_matrix without a cut-off serves any cut-off.
+Matrix<float> atom_distances_bohr(const Molecule& molecule_a, const Molecule& molecule_b,
+                                  const Vec3& t);
+
 // S(i, j) = sum over basis pairs (a, b) of C_A(i, a) C_B(j, b) s(a, b): the
 // overlap of MO i of set A on molecule A with MO j of set B on molecule B
 // placed at +t, evaluated shell pair by shell pair.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "qorn/basis.hpp"
+#include "qorn/coupling_table.hpp"
 #include "qorn/crystal.hpp"
 #include "qorn/eht.hpp"
 #include "qorn/mo_set.hpp"
@@ -77,5 +78,14 @@ std::vector<OrbitalCoupling> pair_coupling(const MolecularCrystal& crystal,
                                            const CrystalOrbitals& orbitals,
                                            const MoleculePair& pair,
                                            const CouplingOptions& options);
+
+// The couplings stage's value: every pair of `table` with the couplings
+// computed for it (`couplings[p]` for pair p, one per orbital name of
+// `orbitals`), the molecules with their centroids and orbital energies,
+// and what the crystal says of itself (data block, cell, warnings).
+CouplingTable coupling_table(const Crystal& crystal, const MolecularCrystal& molecules, const PairTable& table,
+                             const CrystalOrbitals& orbitals,
+                             const std::vector<std::vector<OrbitalCoupling>>& couplings,
+                             const CouplingOptions& options);
 
 }  // namespace qorn

@@ -16,7 +16,7 @@ Eigen::Matrix3d reciprocal_vectors(const Eigen::Matrix3d& lattice) {
 TightBindingModel tight_binding_model(const CouplingTable& table, const TightBindingOptions& options) {
   TightBindingModel model;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) model.lattice(i, j) = table.lattice[i][j];
+    for (int j = 0; j < 3; ++j) model.lattice(i, j) = table.lattice.vectors[std::size_t(i)][std::size_t(j)];
   model.reciprocal = reciprocal_vectors(model.lattice);
   model.orbital = options.orbital;
   model.coupling = options.coupling;

@@ -193,7 +193,7 @@ int run_one(const Arguments& a, const EhtParameters& parameters, std::ostream& o
     write_deck(deck, a.deck);
     for (const std::string& note : deck.notes) err << "qorn-crystal: --deck: " << note << "\n";
   }
-  if (!a.json.empty()) write_file_atomically(a.json, to_json(result).dump(2) + "\n");
+  if (!a.json.empty()) write_file_atomically(a.json, coupling_table_json(coupling_table(result)));
   out << format_report(result);
   return 0;
 }
@@ -224,7 +224,7 @@ int run_many(const Arguments& a, const std::vector<std::string>& files, const Eh
       std::string message;
       try {
         StructureResult result = run_structure(files[i], parameters, options);
-        write_file_atomically((fs::path(a.out) / output_name(files[i])).string(), to_json(result).dump(2) + "\n");
+        write_file_atomically((fs::path(a.out) / output_name(files[i])).string(), coupling_table_json(coupling_table(result)));
         rows[i] = summary_row(files[i], result);
       } catch (const InputError& e) {
         message = e.what();

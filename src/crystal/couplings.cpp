@@ -153,30 +153,46 @@ std::vector<OrbitalCoupling> pair_coupling(const MolecularCrystal& crystal,
   const MoleculeOrbitals& ob = orbitals.molecules[std::size_t(pair.b)];
   Vec3 t = lattice_translation(crystal.lattice, pair.translation);
 
-  MoOverlapResult s = mo_overlap(ma, oa.basis, oa.mos, mb, ob.basis, ob.mos, t);
-  MoOverlapResult classic =
-      mo_overlap(ma, oa.basis, oa.mos, mb, ob.basis, ob.mos, t, {kClassicCutoffBohr});
-  BasisOverlap basis_overlap = overlap_matrix(ma, oa.basis, mb, ob.basis, t);
-  const Matrix<float>& sb = basis_overlap.S;
+  // One evaluation of the basis overlaps between A and B serves S, the
+  // classic S (atom pairs beyond 10 bohr dropped) and J; the MO sums run in
+  // double over the engine's single-precision basis overlaps.
+  const Matrix<float> sb = overlap_matrix(ma, oa.basis, mb, ob.basis, t).S;
+  const Matrix<float> distance = atom_distances_bohr(ma, mb, t);
+  const std::vector<BasisFunction> fa = basis_functions(oa.basis);
+  const std::vector<BasisFunction> fb = basis_functions(ob.basis);
 
-  // H_ij of the dimer between functions of A and of B, eV.
+  // H_ik of the dimer between functions of A and of B (eV), and the basis
+  // overlaps the classic cut-off keeps.
   Matrix<double> h(sb.rows, sb.cols);
+  Matrix<double> s_classic(sb.rows, sb.cols);
   for (std::size_t i = 0; i < sb.rows; ++i)
-    for (std::size_t j = 0; j < sb.cols; ++j)
-      h(i, j) = wolfsberg_helmholz(oa.hii[i], ob.hii[j], double(sb(i, j)), options.eht);
+    for (std::size_t k = 0; k < sb.cols; ++k) {
+      const double sik = double(sb(i, k));
+      h(i, k) = wolfsberg_helmholz(oa.hii[i], ob.hii[k], sik, options.eht);
+      const bool kept = distance(std::size_t(fa[i].atom), std::size_t(fb[k].atom)) <= kClassicCutoffBohr;
+      s_classic(i, k) = kept ? sik : 0.0;
+    }
 
   std::vector<OrbitalCoupling> out;
   for (std::size_t o = 0; o < orbitals.names.size(); ++o) {
-    OrbitalCoupling c;
-    c.S = double(s.S(o, o));
-    c.S_classic = double(classic.S(o, o));
-    c.t = options.classic_energy * c.S;
-    double j = 0;
+    double s = 0, classic = 0, j = 0;
     for (std::size_t i = 0; i < sb.rows; ++i) {
-      double row = 0;
-      for (std::size_t k = 0; k < sb.cols; ++k) row += h(i, k) * ob.mos.coefficients(o, k);
-      j += oa.mos.coefficients(o, i) * row;
+      double row_s = 0, row_classic = 0, row_j = 0;
+      for (std::size_t k = 0; k < sb.cols; ++k) {
+        const double ck = ob.mos.coefficients(o, k);
+        row_s += double(sb(i, k)) * ck;
+        row_classic += s_classic(i, k) * ck;
+        row_j += h(i, k) * ck;
+      }
+      const double ci = oa.mos.coefficients(o, i);
+      s += ci * row_s;
+      classic += ci * row_classic;
+      j += ci * row_j;
     }
+    OrbitalCoupling c;
+    c.S = s;
+    c.S_classic = classic;
+    c.t = options.classic_energy * c.S;
     c.J = j;
     double mean_energy = 0.5 * (oa.mos.levels[o] + ob.mos.levels[o]);
     c.t_eff = (c.J - c.S * mean_energy) / (1 - c.S * c.S);

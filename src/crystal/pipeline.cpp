@@ -38,10 +38,10 @@ std::string cell_text(const Cell& n) {
   return std::to_string(n[0]) + " " + std::to_string(n[1]) + " " + std::to_string(n[2]);
 }
 
+}  // namespace
+
 // |x| < 5e-7 printed as 0, not -0.000000.
 double tidy(double x) { return std::abs(x) < 5e-7 ? 0.0 : x; }
-
-}  // namespace
 
 std::string operation_text(const SymmetryOperation& op, const Cell& translation) {
   static const char axes[3] = {'x', 'y', 'z'};
@@ -171,76 +171,69 @@ std::string format_report(const StructureResult& r) {
   return out.str();
 }
 
-nlohmann::json to_json(const StructureResult& r) {
-  using nlohmann::json;
-  const MolecularCrystal& m = r.molecules;
-  const std::vector<std::string>& names = r.orbitals.names;
-  json out;
-  out["units"] = {{"length", "angstrom"},
-                  {"energy", "eV"},
-                  {"centroid", "fractional"},
-                  {"translation", "lattice vectors"}};
-  out["source"] = r.crystal.source;
-  out["data_block"] = r.crystal.name;
-  out["cell"] = {{"a", r.crystal.cell.a},         {"b", r.crystal.cell.b},
-                 {"c", r.crystal.cell.c},         {"alpha", r.crystal.cell.alpha},
-                 {"beta", r.crystal.cell.beta},   {"gamma", r.crystal.cell.gamma}};
-  json lattice = json::array();
-  for (const Vec3& v : m.lattice.vectors) lattice.push_back({v[0], v[1], v[2]});
-  out["lattice"] = lattice;
-  out["z"] = m.molecules.size();
-  out["z_prime"] = m.z_prime;
-  out["cutoff"] = r.table.cutoff;
-  out["classic_energy"] = r.options.couplings.classic_energy;
-  out["sign_convention"] =
-      "pair a->b: A is molecule a of the reference cell, B is molecule b shifted by translation; "
-      "S = <phi_A|phi_B>, t = classic_energy*S, J = <phi_A|H|phi_B>, "
-      "t_eff = (J - S*(e_A+e_B)/2)/(1-S^2); signs follow the MO phases, the same on every "
-      "copy of a molecule";
-  out["warnings"] = m.warnings;
-  json molecules = json::array();
+}  // namespace qorn::crystal
+
+namespace qorn {
+
+CouplingTable coupling_table(const Crystal& crystal, const MolecularCrystal& m, const PairTable& table,
+                             const CrystalOrbitals& orbitals,
+                             const std::vector<std::vector<OrbitalCoupling>>& couplings,
+                             const CouplingOptions& options) {
+  using crystal::operation_text;
+  const std::vector<std::string>& names = orbitals.names;
+  CouplingTable out;
+  out.source = crystal.source;
+  out.units = coupling_table_units();
+  out.origin.data_block = crystal.name;
+  out.origin.cell = crystal.cell;
+  out.origin.z_prime = m.z_prime;
+  out.origin.cutoff = table.cutoff;
+  out.origin.classic_energy = options.classic_energy;
+  out.origin.warnings = m.warnings;
+  out.lattice = m.lattice;
   for (std::size_t i = 0; i < m.molecules.size(); ++i) {
     const CellMolecule& mol = m.molecules[i];
-    json orbitals = json::object();
-    for (std::size_t o = 0; o < names.size(); ++o)
-      orbitals[names[o]] = {{"energy", r.orbitals.molecules[i].mos.levels[o]}};
+    CouplingTableMolecule entry;
+    entry.formula = formula(mol.molecule);
     const Vec3& f = mol.centroid_fractional;
-    molecules.push_back({{"formula", formula(mol.molecule)},
-                         {"centroid", {tidy(f[0]), tidy(f[1]), tidy(f[2])}},
-                         {"symmetry", operation_text(m.operations[std::size_t(mol.operation)], mol.translation)},
-                         {"prototype", mol.prototype},
-                         {"atoms", mol.molecule.atoms.size()},
-                         {"orbitals", orbitals}});
+    entry.centroid = {crystal::tidy(f[0]), crystal::tidy(f[1]), crystal::tidy(f[2])};
+    entry.symmetry = operation_text(m.operations[std::size_t(mol.operation)], mol.translation);
+    entry.prototype = mol.prototype;
+    entry.atoms = int(mol.molecule.atoms.size());
+    for (std::size_t o = 0; o < names.size(); ++o)
+      entry.orbital_energies[names[o]] = orbitals.molecules[i].mos.levels[o];
+    out.molecules.push_back(entry);
   }
-  out["molecules"] = molecules;
-  json classes = json::array();
-  for (const PairClass& pc : r.table.classes)
-    classes.push_back(
-        {{"label", pc.label},
-         {"multiplicity", pc.multiplicity},
-         {"distance", pc.distance},
-         {"contact", pc.contact},
-         {"operation", pc.operation >= 0 ? json(operation_text(m.operations[std::size_t(pc.operation)],
-                                                                pc.operation_translation))
-                                         : json(nullptr)}});
-  out["classes"] = classes;
-  json pairs = json::array();
-  for (std::size_t p = 0; p < r.table.pairs.size(); ++p) {
-    const MoleculePair& pair = r.table.pairs[p];
-    json entry = {{"a", pair.a},
-                  {"b", pair.b},
-                  {"translation", {pair.translation[0], pair.translation[1], pair.translation[2]}},
-                  {"class", r.table.classes[std::size_t(pair.pair_class)].label},
-                  {"distance", pair.distance},
-                  {"contact", pair.contact}};
+  for (const PairClass& pc : table.classes) {
+    CouplingTableClass entry{pc.label, pc.multiplicity, pc.distance, pc.contact, std::nullopt};
+    if (pc.operation >= 0)
+      entry.operation = operation_text(m.operations[std::size_t(pc.operation)], pc.operation_translation);
+    out.classes.push_back(entry);
+  }
+  for (std::size_t p = 0; p < table.pairs.size(); ++p) {
+    const MoleculePair& pair = table.pairs[p];
+    CouplingTablePair entry;
+    entry.a = pair.a;
+    entry.b = pair.b;
+    entry.translation = pair.translation;
+    entry.pair_class = table.classes[std::size_t(pair.pair_class)].label;
+    entry.distance = pair.distance;
+    entry.contact = pair.contact;
     for (std::size_t o = 0; o < names.size(); ++o) {
-      const OrbitalCoupling& c = r.couplings[p][o];
-      entry[names[o]] = {{"S", c.S}, {"S_classic", c.S_classic}, {"t", c.t}, {"J", c.J}, {"t_eff", c.t_eff}};
+      const OrbitalCoupling& c = couplings[p][o];
+      entry.orbitals[names[o]] = PairCoupling{c.S, c.S_classic, c.t, c.J, c.t_eff};
     }
-    pairs.push_back(entry);
+    out.pairs.push_back(entry);
   }
-  out["pairs"] = pairs;
   return out;
+}
+
+}  // namespace qorn
+
+namespace qorn::crystal {
+
+CouplingTable coupling_table(const StructureResult& r) {
+  return qorn::coupling_table(r.crystal, r.molecules, r.table, r.orbitals, r.couplings, r.options.couplings);
 }
 
 std::vector<std::string> summary_header(const std::vector<std::string>& names) {

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "qorn/coupling_table.hpp"
 #include "qorn/crystal.hpp"
 #include "qorn/eht.hpp"
 #include "qorn/pair_couplings.hpp"
@@ -45,8 +44,14 @@ StructureResult run_structure(Crystal crystal, const EhtParameters& parameters,
 // "-x+1/2,y+3/2,-z".
 std::string operation_text(const SymmetryOperation& operation, const Cell& translation);
 
+// A fractional coordinate with |x| < 5e-7 as 0, so that it prints as 0, not -0.000000.
+double tidy(double x);
+
 std::string format_report(const StructureResult& result);
-nlohmann::json to_json(const StructureResult& result);
+
+// The result as the pair table with its couplings, the value of
+// qorn/coupling_table.hpp (and, through coupling_table_json, the --json file).
+CouplingTable coupling_table(const StructureResult& result);
 
 // The summary line of a structure: the largest |t_eff| of each orbital and its class.
 std::vector<std::string> summary_header(const std::vector<std::string>& orbital_names);

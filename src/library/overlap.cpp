@@ -124,6 +124,17 @@ BasisOverlap overlap_matrix(const Molecule& molecule, const Basis& basis,
   return overlap_of_sides(side, side, options);
 }
 
+Matrix<float> atom_distances_bohr(const Molecule& molecule_a, const Molecule& molecule_b,
+                                  const Vec3& t) {
+  const EngineSide a = engine_side(molecule_a, {}, {});
+  const EngineSide b = engine_side(molecule_b, {}, t);
+  Matrix<float> out(a.positions.size(), b.positions.size());
+  for (std::size_t i = 0; i < a.positions.size(); ++i)
+    for (std::size_t j = 0; j < b.positions.size(); ++j)
+      out(i, j) = pair_geometry(a.positions[i], b.positions[j], kNoCutoff).R;
+  return out;
+}
+
 MoOverlapResult mo_overlap(const Molecule& molecule_a, const Basis& basis_a, const MoSet& mos_a,
                            const Molecule& molecule_b, const Basis& basis_b, const MoSet& mos_b,
                            const Vec3& t, const OverlapOptions& options) {

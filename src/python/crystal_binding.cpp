@@ -18,9 +18,11 @@ namespace qorn::python {
 
 namespace {
 
-// One structure as qorn-crystal computes it, and its JSON document.
+// One structure as qorn-crystal computes it, its pair table and that
+// table's JSON document.
 struct CrystalRun {
   crystal::StructureResult result;
+  CouplingTable table;
   nlohmann::json document;
 };
 
@@ -47,7 +49,8 @@ EhtParameters crystal_parameters(const std::vector<std::string>& files) {
 std::shared_ptr<CrystalRun> finish(crystal::StructureResult result) {
   auto run = std::make_shared<CrystalRun>();
   run->result = std::move(result);
-  run->document = crystal::to_json(run->result);
+  run->table = crystal::coupling_table(run->result);
+  run->document = nlohmann::json::parse(coupling_table_json(run->table));
   return run;
 }
 
@@ -138,7 +141,7 @@ void bind_crystal(py::module_& module) {
       .def_property_readonly("z_prime", [](const CrystalRun& r) { return r.result.molecules.z_prime; })
       .def_property_readonly("warnings", [](const CrystalRun& r) { return r.result.molecules.warnings; })
       .def(
-          "to_json", [](const CrystalRun& r) { return r.document.dump(2) + "\n"; },
+          "to_json", [](const CrystalRun& r) { return coupling_table_json(r.table); },
           "the JSON document qorn-crystal --json writes for the same input")
       .def("__repr__", [](const CrystalRun& r) {
         return "<qorn.CrystalResult " + r.result.crystal.source + ": Z = " +

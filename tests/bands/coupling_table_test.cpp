@@ -36,8 +36,8 @@ TEST(CouplingTableReader, PutsEveryValueInItsField) {
   const CouplingTable table = parse_coupling_table(kTable, "ac.json");
   EXPECT_EQ(table.source, "ac.json");
   EXPECT_EQ(table.units.at("energy"), "eV");
-  EXPECT_DOUBLE_EQ(table.lattice[0][1], 0.1);
-  EXPECT_DOUBLE_EQ(table.lattice[2][0], -1.5);
+  EXPECT_DOUBLE_EQ(table.lattice.vectors[0][1], 0.1);
+  EXPECT_DOUBLE_EQ(table.lattice.vectors[2][0], -1.5);
   ASSERT_EQ(table.molecules.size(), 2u);
   EXPECT_EQ(table.molecules[1].symmetry, "-x,y+1/2,-z");
   EXPECT_DOUBLE_EQ(table.molecules[1].centroid[1], 0.7);

@@ -123,6 +123,7 @@ class Reader {
     CouplingTable table;
     table.source = source_;
     read_units(table);
+    table.origin = read_origin();
     table.lattice = read_lattice(member(root_, "", "lattice"));
     const json& molecules = member(root_, "", "molecules");
     if (!molecules.is_array() || molecules.empty())
@@ -134,6 +135,11 @@ class Reader {
     for (size_t i = 0; i < pairs.size(); ++i)
       table.pairs.push_back(read_pair(pairs[i], "/pairs/" + std::to_string(i), table));
     refuse_repeated_pairs(table);
+    if (const auto classes = root_.find("classes"); classes != root_.end()) {
+      if (!classes->is_array()) fail("/classes", "\"classes\" is " + describe(*classes) + ", expected an array of pair classes");
+      for (size_t i = 0; i < classes->size(); ++i)
+        table.classes.push_back(read_class((*classes)[i], "/classes/" + std::to_string(i)));
+    }
     return table;
   }
 
@@ -231,6 +237,58 @@ class Reader {
     return out;
   }
 
+  std::optional<double> optional_number(const json& object, const std::string& pointer, const std::string& key,
+                                        const std::string& expected) const {
+    const auto found = object.find(key);
+    if (found == object.end()) return std::nullopt;
+    return number(*found, pointer + "/" + key, expected);
+  }
+
+  std::optional<int> optional_integer(const json& object, const std::string& pointer, const std::string& key,
+                                      const std::string& expected) const {
+    const auto found = object.find(key);
+    if (found == object.end()) return std::nullopt;
+    return integer(*found, pointer + "/" + key, expected);
+  }
+
+  CouplingTableOrigin read_origin() const {
+    CouplingTableOrigin origin;
+    if (root_.contains("data_block")) origin.data_block = text(root_["data_block"], "/data_block", "a data block name");
+    if (const auto cell = root_.find("cell"); cell != root_.end()) {
+      if (!cell->is_object()) fail("/cell", "\"cell\" is " + describe(*cell) + ", expected the cell parameters");
+      CellParameters c;
+      for (const auto& [key, field] : {std::pair<const char*, double CellParameters::*>{"a", &CellParameters::a},
+                                       {"b", &CellParameters::b},
+                                       {"c", &CellParameters::c},
+                                       {"alpha", &CellParameters::alpha},
+                                       {"beta", &CellParameters::beta},
+                                       {"gamma", &CellParameters::gamma}})
+        c.*field = number(member(*cell, "/cell", key), "/cell/" + std::string(key), "a cell parameter (Å or degrees)");
+      origin.cell = c;
+    }
+    origin.z_prime = optional_number(root_, "", "z_prime", "Z' (a number)");
+    origin.cutoff = optional_number(root_, "", "cutoff", "a contact cut-off in Å");
+    origin.classic_energy = optional_number(root_, "", "classic_energy", "an energy in eV");
+    if (const auto warnings = root_.find("warnings"); warnings != root_.end()) {
+      if (!warnings->is_array()) fail("/warnings", "\"warnings\" is " + describe(*warnings) + ", expected an array of texts");
+      for (size_t i = 0; i < warnings->size(); ++i)
+        origin.warnings.push_back(text((*warnings)[i], "/warnings/" + std::to_string(i), "a warning text"));
+    }
+    return origin;
+  }
+
+  CouplingTableClass read_class(const json& value, const std::string& pointer) const {
+    if (!value.is_object()) fail(pointer, "found " + describe(value) + ", expected a pair class object");
+    CouplingTableClass c;
+    c.label = text(member(value, pointer, "label"), pointer + "/label", "a class label");
+    c.multiplicity = integer(member(value, pointer, "multiplicity"), pointer + "/multiplicity", "pairs of the class per cell");
+    c.distance = number(member(value, pointer, "distance"), pointer + "/distance", "a centroid distance in Å");
+    c.contact = number(member(value, pointer, "contact"), pointer + "/contact", "a contact distance in Å");
+    if (const auto op = value.find("operation"); op != value.end() && !op->is_null())
+      c.operation = text(*op, pointer + "/operation", "a symmetry operation or null");
+    return c;
+  }
+
   void read_units(CouplingTable& table) const {
     const auto found = root_.find("units");
     if (found == root_.end()) return;
@@ -242,10 +300,11 @@ class Reader {
       fail("/units/energy", "energies are in \"" + energy->second + "\", expected \"eV\"");
   }
 
-  std::array<std::array<double, 3>, 3> read_lattice(const json& value) const {
+  Lattice read_lattice(const json& value) const {
     const std::string what = "three lattice vectors in Å as rows";
     if (!value.is_array() || value.size() != 3) fail("/lattice", "found " + describe(value) + ", expected " + what);
-    std::array<std::array<double, 3>, 3> rows{};
+    Lattice lattice;
+    auto& rows = lattice.vectors;
     for (size_t i = 0; i < 3; ++i)
       rows[i] = triple(value[i], "/lattice/" + std::to_string(i), "lattice vector a" + std::to_string(i + 1) + " in Å");
     const auto& [a, b, c] = rows;
@@ -256,7 +315,7 @@ class Reader {
       v << volume;
       fail("/lattice", "the lattice vectors span a cell of volume " + v.str() + " Å³, expected three independent vectors");
     }
-    return rows;
+    return lattice;
   }
 
   CouplingTableMolecule read_molecule(const json& value, const std::string& pointer) const {
@@ -265,6 +324,8 @@ class Reader {
     molecule.line = line_of(pointer);
     if (value.contains("formula")) molecule.formula = text(value["formula"], pointer + "/formula", "a formula");
     if (value.contains("symmetry")) molecule.symmetry = text(value["symmetry"], pointer + "/symmetry", "a symmetry operation");
+    molecule.prototype = optional_integer(value, pointer, "prototype", "the index of a symmetry-distinct molecule");
+    molecule.atoms = optional_integer(value, pointer, "atoms", "a number of atoms");
     molecule.centroid = triple(member(value, pointer, "centroid"), pointer + "/centroid", "a fractional centroid");
     const json& orbitals = member(value, pointer, "orbitals");
     if (!orbitals.is_object()) fail(pointer + "/orbitals", "found " + describe(orbitals) + ", expected an object of orbitals by name");
@@ -348,7 +409,91 @@ class Reader {
   std::map<std::string, int> lines_;
 };
 
+json vector_json(const Vec3& v) { return json::array({v[0], v[1], v[2]}); }
+
+json coupling_json(const PairCoupling& c) {
+  json out = json::object();
+  for (const auto& [key, field] : {std::pair<const char*, std::optional<double> PairCoupling::*>{"S", &PairCoupling::S},
+                                   {"S_classic", &PairCoupling::S_classic},
+                                   {"t", &PairCoupling::t},
+                                   {"J", &PairCoupling::J},
+                                   {"t_eff", &PairCoupling::t_eff}})
+    if (c.*field) out[key] = *(c.*field);
+  return out;
+}
+
+json origin_json(const CouplingTableOrigin& origin, json out) {
+  if (!origin.data_block.empty()) out["data_block"] = origin.data_block;
+  if (origin.cell) {
+    const CellParameters& c = *origin.cell;
+    out["cell"] = {{"a", c.a}, {"b", c.b}, {"c", c.c}, {"alpha", c.alpha}, {"beta", c.beta}, {"gamma", c.gamma}};
+  }
+  if (origin.z_prime) out["z_prime"] = *origin.z_prime;
+  if (origin.cutoff) out["cutoff"] = *origin.cutoff;
+  if (origin.classic_energy) out["classic_energy"] = *origin.classic_energy;
+  out["warnings"] = origin.warnings;
+  return out;
+}
+
+json molecule_json(const CouplingTableMolecule& m) {
+  json orbitals = json::object();
+  for (const auto& [name, energy] : m.orbital_energies) orbitals[name] = {{"energy", energy}};
+  json out = {{"formula", m.formula}, {"centroid", vector_json(m.centroid)}, {"symmetry", m.symmetry},
+              {"orbitals", orbitals}};
+  if (m.prototype) out["prototype"] = *m.prototype;
+  if (m.atoms) out["atoms"] = *m.atoms;
+  return out;
+}
+
+json class_json(const CouplingTableClass& c) {
+  return {{"label", c.label},
+          {"multiplicity", c.multiplicity},
+          {"distance", c.distance},
+          {"contact", c.contact},
+          {"operation", c.operation ? json(*c.operation) : json(nullptr)}};
+}
+
+json pair_json(const CouplingTablePair& p) {
+  json out = {{"a", p.a},
+              {"b", p.b},
+              {"translation", {p.translation[0], p.translation[1], p.translation[2]}},
+              {"class", p.pair_class}};
+  if (p.distance) out["distance"] = *p.distance;
+  if (p.contact) out["contact"] = *p.contact;
+  for (const auto& [name, coupling] : p.orbitals) out[name] = coupling_json(coupling);
+  return out;
+}
+
 }  // namespace
+
+std::map<std::string, std::string> coupling_table_units() {
+  return {{"length", "angstrom"}, {"energy", "eV"}, {"centroid", "fractional"}, {"translation", "lattice vectors"}};
+}
+
+std::string coupling_table_json(const CouplingTable& table) {
+  json out = origin_json(table.origin, json::object());
+  out["units"] = table.units;
+  out["source"] = table.source;
+  json lattice = json::array();
+  for (const Vec3& v : table.lattice.vectors) lattice.push_back(vector_json(v));
+  out["lattice"] = lattice;
+  out["z"] = table.molecules.size();
+  out["sign_convention"] =
+      "pair a->b: A is molecule a of the reference cell, B is molecule b shifted by translation; "
+      "S = <phi_A|phi_B>, t = classic_energy*S, J = <phi_A|H|phi_B>, "
+      "t_eff = (J - S*(e_A+e_B)/2)/(1-S^2); signs follow the MO phases, the same on every "
+      "copy of a molecule";
+  json molecules = json::array();
+  for (const CouplingTableMolecule& m : table.molecules) molecules.push_back(molecule_json(m));
+  out["molecules"] = molecules;
+  json classes = json::array();
+  for (const CouplingTableClass& c : table.classes) classes.push_back(class_json(c));
+  out["classes"] = classes;
+  json pairs = json::array();
+  for (const CouplingTablePair& p : table.pairs) pairs.push_back(pair_json(p));
+  out["pairs"] = pairs;
+  return out.dump(2) + "\n";
+}
 
 CouplingTable parse_coupling_table(const std::string& text, const std::string& source) {
   return Reader(text, source).read();
