@@ -123,8 +123,8 @@ class Reader {
     CouplingTable table;
     table.source = source_;
     read_units(table);
-    table.origin = read_origin();
     table.lattice = read_lattice(member(root_, "", "lattice"));
+    table.origin = read_origin();
     const json& molecules = member(root_, "", "molecules");
     if (!molecules.is_array() || molecules.empty())
       fail("/molecules", "\"molecules\" is " + describe(molecules) + ", expected a non-empty array of molecules");
