@@ -27,7 +27,7 @@ struct BandsOptions {
   bool help = false;
 };
 
-// Throws qorn::InputError for an unknown option, a missing or malformed
+// Throws support::UsageError for an unknown option, a missing or malformed
 // value, or a missing input file name.
 BandsOptions parse_command_line(const std::vector<std::string>& arguments);
 

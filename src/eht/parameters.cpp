@@ -5,11 +5,18 @@
 #include <map>
 
 #include "eht/contraction.h"
-#include "eht/elements.h"
-#include "eht/text.h"
+#include "qorn/elements.hpp"
 #include "qorn/errors.hpp"
+#include "support/text.h"
 
 namespace qorn::eht {
+
+using support::located;
+using support::parse_integer;
+using support::parse_real;
+using support::shown;
+using support::split_fields;
+using support::split_lines;
 
 namespace {
 

@@ -3,11 +3,19 @@
 #include <cmath>
 #include <cstdio>
 
-#include "eht/elements.h"
-#include "eht/text.h"
+#include "qorn/elements.hpp"
 #include "qorn/errors.hpp"
+#include "support/files.h"
+#include "support/text.h"
 
 namespace qorn::eht {
+
+using support::located;
+using support::parse_integer;
+using support::parse_real;
+using support::shown;
+using support::split_fields;
+using support::split_lines;
 
 namespace {
 
@@ -113,7 +121,7 @@ XyzMolecule parse_xyz(const std::string& text, const std::string& file) {
   return xyz;
 }
 
-XyzMolecule read_xyz(const std::string& path) { return parse_xyz(read_text_file(path), path); }
+XyzMolecule read_xyz(const std::string& path) { return parse_xyz(support::read_text_file(path), path); }
 
 void check_elements(const XyzMolecule& xyz, const EhtParameters& parameters) {
   for (std::size_t a = 0; a < xyz.molecule.atoms.size(); ++a) {

@@ -93,7 +93,7 @@ std::shared_ptr<BandsRun> analysed(const CouplingTable& table, const bands::Band
 
 std::shared_ptr<BandsRun> bands_file(const std::string& path, const bands::BandsOptions& options) {
   py::gil_scoped_release unlocked;
-  return reading({path}, [&] { return analysed(read_coupling_table(path), options); });
+  return analysed(read_coupling_table(path), options);
 }
 
 std::shared_ptr<BandsRun> bands_text(const std::string& text, const std::string& source,

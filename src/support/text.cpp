@@ -1,28 +1,10 @@
-#include "eht/text.h"
+#include "support/text.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
-#include "qorn/errors.hpp"
-
-namespace qorn::eht {
-
-std::string read_text_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw InputError(path + ": cannot open the file (" + std::strerror(errno) + ")");
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw InputError(path + ": cannot read the file");
-  return text.str();
-}
+namespace qorn::support {
 
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -98,4 +80,4 @@ std::string located(const std::string& file, int line, const std::string& what) 
   return file + ", line " + std::to_string(line) + ": " + what;
 }
 
-}  // namespace qorn::eht
+}  // namespace qorn::support
