@@ -66,7 +66,7 @@ TEST(DeckRecords, MoRecordsHoldTwelveCoefficientsALine) {
   std::string twelve;
   for (int i = 0; i < 12; ++i) twelve += "       0.5";
   EXPECT_EQ(mo, "pentacene, MO 51\n extended Hueckel, coefficients over the basis of qorn.dat\n"
-                "  MO no 51 E =    -11.25  1\n" + twelve + "\n     -0.25\n");
+                "  MO no 51 E =     -11.25  1\n" + twelve + "\n     -0.25\n");
 }
 
 }  // namespace
