@@ -1,5 +1,6 @@
 #include "bands/command_line.h"
 
+#include "qorn/errors.hpp"
 #include "support/options.h"
 
 namespace qorn::bands {
@@ -55,30 +56,33 @@ Energies in eV, k in 1/A (Cartesian) or fractional, masses in electron masses.
 )";
 }
 
+CouplingKind coupling_kind(const std::string& what, const std::string& name) {
+  if (name == "t") return CouplingKind::kT;
+  if (name == "t_eff") return CouplingKind::kTEff;
+  throw InputError(what + " \"" + name + "\": expected t or t_eff");
+}
+
+OnsiteEnergies onsite_energies(const std::string& what, const std::string& name) {
+  if (name == "levels") return OnsiteEnergies::kLevels;
+  if (name == "equal") return OnsiteEnergies::kEqual;
+  throw InputError(what + " \"" + name + "\": expected levels or equal");
+}
+
+std::vector<Carrier> carriers(const std::string& what, const std::string& name) {
+  if (name == "holes") return {Carrier::kHoles};
+  if (name == "electrons") return {Carrier::kElectrons};
+  if (name == "both") return {Carrier::kHoles, Carrier::kElectrons};
+  throw InputError(what + " \"" + name + "\": expected holes, electrons or both");
+}
+
 BandsOptions parse_command_line(const std::vector<std::string>& arguments) {
   BandsOptions options;
   using support::valued;
   using support::whole_value;
   const std::vector<support::Option> table{
       valued("--orbital", [&](const std::string& v) { options.model.orbital = v; }),
-      valued("--coupling",
-             [&](const std::string& v) {
-               if (v == "t")
-                 options.model.coupling = CouplingKind::kT;
-               else if (v == "t_eff")
-                 options.model.coupling = CouplingKind::kTEff;
-               else
-                 throw UsageError("--coupling \"" + v + "\": expected t or t_eff");
-             }),
-      valued("--onsite",
-             [&](const std::string& v) {
-               if (v == "levels")
-                 options.model.onsite = OnsiteEnergies::kLevels;
-               else if (v == "equal")
-                 options.model.onsite = OnsiteEnergies::kEqual;
-               else
-                 throw UsageError("--onsite \"" + v + "\": expected levels or equal");
-             }),
+      valued("--coupling", [&](const std::string& v) { options.model.coupling = coupling_kind("--coupling", v); }),
+      valued("--onsite", [&](const std::string& v) { options.model.onsite = onsite_energies("--onsite", v); }),
       valued("--path", [&](const std::string& v) { options.path = v; }),
       valued("--path-points", [&](const std::string& v) { options.path_points = whole_value("--path-points", v, 2, kMostPoints); }),
       valued("--mesh", [&](const std::string& v) { options.mesh = whole_value("--mesh", v, 1, kMostPoints); }),
@@ -98,17 +102,7 @@ BandsOptions parse_command_line(const std::vector<std::string>& arguments) {
              }),
       valued("--fermi-plane", [&](const std::string& v) { options.fermi_plane = parse_k_plane(v); }),
       valued("--fermi-grid", [&](const std::string& v) { options.fermi_grid = whole_value("--fermi-grid", v, 2, kMostPoints); }),
-      valued("--masses",
-             [&](const std::string& v) {
-               if (v == "holes")
-                 options.masses = {Carrier::kHoles};
-               else if (v == "electrons")
-                 options.masses = {Carrier::kElectrons};
-               else if (v == "both")
-                 options.masses = {Carrier::kHoles, Carrier::kElectrons};
-               else
-                 throw UsageError("--masses \"" + v + "\": expected holes, electrons or both");
-             }),
+      valued("--masses", [&](const std::string& v) { options.masses = carriers("--masses", v); }),
       valued("--plot", [&](const std::string& v) { options.plot = v; }),
       valued("--json", [&](const std::string& v) { options.json = v; }),
   };

@@ -33,4 +33,11 @@ BandsOptions parse_command_line(const std::vector<std::string>& arguments);
 
 std::string usage();
 
+// The named choices of --coupling, --onsite and --masses, shared with the
+// Python package; `what` names the option in the diagnostic: 'WHAT "NAME":
+// expected t or t_eff' (qorn::InputError).
+CouplingKind coupling_kind(const std::string& what, const std::string& name);
+OnsiteEnergies onsite_energies(const std::string& what, const std::string& name);
+std::vector<Carrier> carriers(const std::string& what, const std::string& name);
+
 }  // namespace qorn::bands

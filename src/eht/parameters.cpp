@@ -11,12 +11,8 @@
 
 namespace qorn::eht {
 
-using support::located;
-using support::parse_integer;
-using support::parse_real;
-using support::shown;
-using support::split_fields;
-using support::split_lines;
+// Reading text: split_lines, split_fields, parse_real, shown, located.
+using namespace support;
 
 namespace {
 

@@ -10,12 +10,8 @@
 
 namespace qorn::eht {
 
-using support::located;
-using support::parse_integer;
-using support::parse_real;
-using support::shown;
-using support::split_fields;
-using support::split_lines;
+// Reading text: split_lines, split_fields, parse_real, shown, located.
+using namespace support;
 
 namespace {
 
@@ -121,7 +117,7 @@ XyzMolecule parse_xyz(const std::string& text, const std::string& file) {
   return xyz;
 }
 
-XyzMolecule read_xyz(const std::string& path) { return parse_xyz(support::read_text_file(path), path); }
+XyzMolecule read_xyz(const std::string& path) { return parse_xyz(read_text_file(path), path); }
 
 void check_elements(const XyzMolecule& xyz, const EhtParameters& parameters) {
   for (std::size_t a = 0; a < xyz.molecule.atoms.size(); ++a) {
