@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "qorn/elements.hpp"  // covalent_radius, canonical_element
 #include "qorn/lattice.hpp"
 #include "qorn/molecule.hpp"
 
@@ -109,13 +110,5 @@ struct MoleculeOptions {
 // qorn::InputError for a structure that does not fall apart into discrete
 // molecules.
 MolecularCrystal build_molecules(const Crystal& crystal, const MoleculeOptions& options = {});
-
-// Covalent radius (Å) of an element symbol, Cordero et al., Dalton Trans.
-// 2832 (2008); -1 for an unknown symbol.
-double covalent_radius(const std::string& element);
-
-// The canonical symbol ("Cl") of a symbol in any case ("CL", "cl"); empty
-// when it names no element.
-std::string canonical_element(const std::string& symbol);
 
 }  // namespace qorn

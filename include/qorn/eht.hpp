@@ -54,6 +54,10 @@ const EhtParameters& default_eht_parameters();
 // the line.
 EhtParameters read_eht_parameters(const std::string& path, EhtParameters base);
 
+// The built-in table with the parameter files over it in order, later
+// files winning; what the commands and the Python package compute with.
+EhtParameters eht_parameters_with(const std::vector<std::string>& files);
+
 struct EhtOptions {
   int charge = 0;        // total charge of the molecule (e)
   double k = 1.75;       // Wolfsberg-Helmholz constant

@@ -1,35 +1,15 @@
 #include "bands/command_line.h"
 
-#include <cmath>
-#include <functional>
-#include <map>
-
 #include "qorn/errors.hpp"
+#include "support/options.h"
 
 namespace qorn::bands {
 
+using support::UsageError;
+
 namespace {
 
-double real_value(const std::string& option, const std::string& text) {
-  size_t used = 0;
-  double value = 0;
-  try {
-    value = std::stod(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != text.size() || !std::isfinite(value))
-    throw InputError(option + " \"" + text + "\": expected a number");
-  return value;
-}
-
-int count_value(const std::string& option, const std::string& text, int least) {
-  const double value = real_value(option, text);
-  if (value != std::floor(value) || value < least || value > 1e6)
-    throw InputError(option + " \"" + text + "\": expected a whole number from " + std::to_string(least) +
-                     " to 1000000");
-  return static_cast<int>(value);
-}
+constexpr int kMostPoints = 1000000;  // k points along the path, mesh divisions, grid cells
 
 }  // namespace
 
@@ -76,92 +56,65 @@ Energies in eV, k in 1/A (Cartesian) or fractional, masses in electron masses.
 )";
 }
 
+CouplingKind coupling_kind(const std::string& what, const std::string& name) {
+  if (name == "t") return CouplingKind::kT;
+  if (name == "t_eff") return CouplingKind::kTEff;
+  throw InputError(what + " \"" + name + "\": expected t or t_eff");
+}
+
+OnsiteEnergies onsite_energies(const std::string& what, const std::string& name) {
+  if (name == "levels") return OnsiteEnergies::kLevels;
+  if (name == "equal") return OnsiteEnergies::kEqual;
+  throw InputError(what + " \"" + name + "\": expected levels or equal");
+}
+
+std::vector<Carrier> carriers(const std::string& what, const std::string& name) {
+  if (name == "holes") return {Carrier::kHoles};
+  if (name == "electrons") return {Carrier::kElectrons};
+  if (name == "both") return {Carrier::kHoles, Carrier::kElectrons};
+  throw InputError(what + " \"" + name + "\": expected holes, electrons or both");
+}
+
 BandsOptions parse_command_line(const std::vector<std::string>& arguments) {
   BandsOptions options;
-  using Setter = std::function<void(const std::string&, const std::string&)>;
-  const std::map<std::string, Setter> setters{
-      {"--orbital", [&](const std::string&, const std::string& v) { options.model.orbital = v; }},
-      {"--coupling",
-       [&](const std::string& o, const std::string& v) {
-         if (v == "t")
-           options.model.coupling = CouplingKind::kT;
-         else if (v == "t_eff")
-           options.model.coupling = CouplingKind::kTEff;
-         else
-           throw InputError(o + " \"" + v + "\": expected t or t_eff");
-       }},
-      {"--onsite",
-       [&](const std::string& o, const std::string& v) {
-         if (v == "levels")
-           options.model.onsite = OnsiteEnergies::kLevels;
-         else if (v == "equal")
-           options.model.onsite = OnsiteEnergies::kEqual;
-         else
-           throw InputError(o + " \"" + v + "\": expected levels or equal");
-       }},
-      {"--path", [&](const std::string&, const std::string& v) { options.path = v; }},
-      {"--path-points", [&](const std::string& o, const std::string& v) { options.path_points = count_value(o, v, 2); }},
-      {"--mesh", [&](const std::string& o, const std::string& v) { options.mesh = count_value(o, v, 1); }},
-      {"--dos-width",
-       [&](const std::string& o, const std::string& v) {
-         const double mev = real_value(o, v);
-         if (!(mev > 0)) throw InputError(o + " \"" + v + "\": expected a positive width in meV");
-         options.dos_width = mev / 1000;
-       }},
-      {"--electrons-per-molecule",
-       [&](const std::string& o, const std::string& v) {
-         const double x = real_value(o, v);
-         if (!(x > 0 && x <= 2))
-           throw InputError(o + " " + v +
-                            ": expected 0 < x ≤ 2 electrons per molecule in a band set of one orbital per molecule");
-         options.electrons = x;
-       }},
-      {"--fermi-plane", [&](const std::string&, const std::string& v) { options.fermi_plane = parse_k_plane(v); }},
-      {"--fermi-grid", [&](const std::string& o, const std::string& v) { options.fermi_grid = count_value(o, v, 2); }},
-      {"--masses",
-       [&](const std::string& o, const std::string& v) {
-         if (v == "holes")
-           options.masses = {Carrier::kHoles};
-         else if (v == "electrons")
-           options.masses = {Carrier::kElectrons};
-         else if (v == "both")
-           options.masses = {Carrier::kHoles, Carrier::kElectrons};
-         else
-           throw InputError(o + " \"" + v + "\": expected holes, electrons or both");
-       }},
-      {"--plot", [&](const std::string&, const std::string& v) { options.plot = v; }},
-      {"--json", [&](const std::string&, const std::string& v) { options.json = v; }},
+  using support::valued;
+  using support::whole_value;
+  const std::vector<support::Option> table{
+      valued("--orbital", [&](const std::string& v) { options.model.orbital = v; }),
+      valued("--coupling", [&](const std::string& v) { options.model.coupling = coupling_kind("--coupling", v); }),
+      valued("--onsite", [&](const std::string& v) { options.model.onsite = onsite_energies("--onsite", v); }),
+      valued("--path", [&](const std::string& v) { options.path = v; }),
+      valued("--path-points", [&](const std::string& v) { options.path_points = whole_value("--path-points", v, 2, kMostPoints); }),
+      valued("--mesh", [&](const std::string& v) { options.mesh = whole_value("--mesh", v, 1, kMostPoints); }),
+      valued("--dos-width",
+             [&](const std::string& v) {
+               const double mev = support::real_value("--dos-width", v);
+               if (!(mev > 0)) throw UsageError("--dos-width \"" + v + "\": expected a positive width in meV");
+               options.dos_width = mev / 1000;
+             }),
+      valued("--electrons-per-molecule",
+             [&](const std::string& v) {
+               const double x = support::real_value("--electrons-per-molecule", v);
+               if (!(x > 0 && x <= 2))
+                 throw UsageError("--electrons-per-molecule " + v +
+                                  ": expected 0 < x ≤ 2 electrons per molecule in a band set of one orbital per molecule");
+               options.electrons = x;
+             }),
+      valued("--fermi-plane", [&](const std::string& v) { options.fermi_plane = parse_k_plane(v); }),
+      valued("--fermi-grid", [&](const std::string& v) { options.fermi_grid = whole_value("--fermi-grid", v, 2, kMostPoints); }),
+      valued("--masses", [&](const std::string& v) { options.masses = carriers("--masses", v); }),
+      valued("--plot", [&](const std::string& v) { options.plot = v; }),
+      valued("--json", [&](const std::string& v) { options.json = v; }),
   };
-
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
-      options.help = true;
-      return options;
-    }
-    if (argument.rfind("--", 0) == 0) {
-      std::string name = argument;
-      std::optional<std::string> value;
-      if (const size_t equals = argument.find('='); equals != std::string::npos) {
-        name = argument.substr(0, equals);
-        value = argument.substr(equals + 1);
-      }
-      const auto setter = setters.find(name);
-      if (setter == setters.end()) throw InputError("unknown option " + name + " (see qorn-bands --help)");
-      if (!value) {
-        if (i + 1 >= arguments.size() || arguments[i + 1].rfind("--", 0) == 0)
-          throw InputError(name + " needs a value (see qorn-bands --help)");
-        value = arguments[++i];
-      }
-      setter->second(name, *value);
-    } else if (options.input.empty()) {
-      options.input = argument;
-    } else {
-      throw InputError("a second input file \"" + argument + "\" after \"" + options.input +
-                       "\": expected one pair table");
-    }
-  }
-  if (options.input.empty()) throw InputError("no pair table given (usage: qorn-bands PAIRS.json [options], see --help)");
+  const support::CommandLine line = support::read_command_line(arguments, table, "qorn-bands");
+  options.help = line.help;
+  if (options.help) return options;
+  if (line.operands.empty())
+    throw UsageError("no pair table given (usage: qorn-bands PAIRS.json [options], see --help)");
+  if (line.operands.size() > 1)
+    throw UsageError("a second input file \"" + line.operands[1] + "\" after \"" + line.operands[0] +
+                     "\": expected one pair table");
+  options.input = line.operands.front();
   return options;
 }
 

@@ -27,10 +27,17 @@ struct BandsOptions {
   bool help = false;
 };
 
-// Throws qorn::InputError for an unknown option, a missing or malformed
+// Throws support::UsageError for an unknown option, a missing or malformed
 // value, or a missing input file name.
 BandsOptions parse_command_line(const std::vector<std::string>& arguments);
 
 std::string usage();
+
+// The named choices of --coupling, --onsite and --masses, shared with the
+// Python package; `what` names the option in the diagnostic: 'WHAT "NAME":
+// expected t or t_eff' (qorn::InputError).
+CouplingKind coupling_kind(const std::string& what, const std::string& name);
+OnsiteEnergies onsite_energies(const std::string& what, const std::string& name);
+std::vector<Carrier> carriers(const std::string& what, const std::string& name);
 
 }  // namespace qorn::bands

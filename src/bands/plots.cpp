@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "bands/output_file.h"
 #include "bands/report.h"
 #include "qorn/errors.hpp"
+#include "support/files.h"
 
 namespace qorn::bands {
 
@@ -238,20 +238,24 @@ std::string shell_quoted(const std::string& text) {
 // the pictures into place.
 void draw(const std::string& gnuplot, const std::filesystem::path& folder, const std::string& stem,
           const std::string& picture) {
-  const std::string png = stem + "_" + picture + ".png";
-  const std::string svg = stem + "_" + picture + ".svg";
-  const std::string settings = "png='" + partial_name(png) + "'; svg='" + partial_name(svg) + "'";
+  const std::string png = (folder / (stem + "_" + picture + ".png")).string();
+  const std::string svg = (folder / (stem + "_" + picture + ".svg")).string();
+  // gnuplot runs in the folder; the temporary names are passed without it.
+  const std::string png_part = support::temporary_file_beside(png);
+  const std::string svg_part = support::temporary_file_beside(svg);
+  const auto name = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
+  const std::string settings = "png='" + name(png_part) + "'; svg='" + name(svg_part) + "'";
   const std::string command = "cd " + shell_quoted(folder.string()) + " && " + shell_quoted(gnuplot) + " -e " +
                               shell_quoted(settings) + " " + shell_quoted(stem + "_" + picture + ".gp");
   const int status = std::system(command.c_str());
   if (status != 0) {
-    std::filesystem::remove(folder / partial_name(png));
-    std::filesystem::remove(folder / partial_name(svg));
+    std::filesystem::remove(png_part);
+    std::filesystem::remove(svg_part);
     throw InputError((folder / (stem + "_" + picture + ".gp")).string() + ": gnuplot (" + gnuplot +
                      ") failed with status " + std::to_string(status) + "; the data files and the script are written");
   }
-  move_into_place((folder / partial_name(png)).string(), (folder / png).string());
-  move_into_place((folder / partial_name(svg)).string(), (folder / svg).string());
+  support::move_into_place(png_part, png);
+  support::move_into_place(svg_part, svg);
 }
 
 }  // namespace
@@ -278,7 +282,7 @@ void write_pictures(const BandsResult& result, const std::string& prefix, const 
     for (PlotText& f : fermi_plot_files(result, stem)) files.push_back(std::move(f));
     pictures.push_back("fermi");
   }
-  for (const PlotText& f : files) write_file_atomically((folder / f.name).string(), f.content);
+  for (const PlotText& f : files) support::write_file_atomically((folder / f.name).string(), f.content);
 
   if (!gnuplot) {
     messages << "qorn-bands: gnuplot not found: wrote the data files and gnuplot scripts; draw the pictures with\n";

@@ -1,5 +1,5 @@
 // The qorn-bands command over the library: options in, report out, every
-// failure one diagnostic on `err` and a non-zero status.
+// failure one diagnostic on `err` and a non-zero status (support/command.h).
 #pragma once
 
 #include <ostream>
@@ -7,9 +7,6 @@
 #include <vector>
 
 namespace qorn::bands {
-
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;
 
 int run_bands(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 

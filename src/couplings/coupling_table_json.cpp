@@ -2,8 +2,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -11,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qorn/errors.hpp"
+#include "support/files.h"
 
 namespace qorn {
 
@@ -500,13 +499,7 @@ CouplingTable parse_coupling_table(const std::string& text, const std::string& s
 }
 
 CouplingTable read_coupling_table(const std::string& path) {
-  if (std::filesystem::is_directory(path)) throw InputError(path + ": is a folder, expected a pair-table JSON file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputError(path + ": cannot open the pair table for reading");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw InputError(path + ": read error");
-  return parse_coupling_table(text.str(), path);
+  return parse_coupling_table(support::read_text_file(path), path);
 }
 
 }  // namespace qorn

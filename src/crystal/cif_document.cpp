@@ -15,6 +15,7 @@
 #include <gemmi/symmetry.hpp>
 
 #include "qorn/errors.hpp"
+#include "support/files.h"
 
 namespace qorn::crystal {
 
@@ -205,9 +206,12 @@ CifBlock block_from_document(gemmi::cif::Document& document, const std::string& 
 }  // namespace
 
 CifBlock read_cif_block(const std::string& path) {
+  // The file is read here, so that one that cannot be read is a FileError
+  // and only its content goes to gemmi.
+  const std::string text = support::read_text_file(path);
   gemmi::cif::Document document;
   try {
-    document = gemmi::cif::read_file(path);
+    document = gemmi::cif::read_memory(text.data(), text.size(), path.c_str());
   } catch (const std::exception& e) {
     std::string what = e.what();
     // gemmi names the file itself in most messages; keep one copy of it.

@@ -1,23 +1,23 @@
 #include "crystal/command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <ostream>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "crystal/deck.h"
 #include "crystal/pipeline.h"
 #include "qorn/errors.hpp"
+#include "support/command.h"
+#include "support/files.h"
+#include "support/options.h"
+#include "support/parallel.h"
+#include "support/text.h"
 
 namespace qorn::crystal {
 
@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kQuietSeconds = 1.0;  // work shorter than this shows no progress
+constexpr int kMostJobs = 1024;
 
 constexpr const char* kUsage =
     "usage: qorn-crystal [options] FILE.cif\n"
@@ -62,9 +63,7 @@ constexpr const char* kUsage =
     "  --jobs N            threads (default: the processors of the machine)\n"
     "  --help              this text\n";
 
-struct UsageError {
-  std::string message;
-};
+using support::UsageError;
 
 struct Arguments {
   std::vector<std::string> inputs;
@@ -74,19 +73,6 @@ struct Arguments {
   int jobs = 0;
   bool help = false;
 };
-
-double real_argument(const std::string& option, const std::string& value) {
-  std::size_t used = 0;
-  double v = 0;
-  try {
-    v = std::stod(value, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != value.size() || !std::isfinite(v))
-    throw UsageError{option + ": expected a real number, found '" + value + "'"};
-  return v;
-}
 
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> out;
@@ -98,41 +84,30 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 Arguments parse_arguments(const std::vector<std::string>& args) {
   Arguments a;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError{arg + ": expected a value after it"};
-      return args[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      a.help = true;
-    } else if (arg == "--cutoff") {
-      a.options.pairs.cutoff = real_argument(arg, value());
-      if (!(a.options.pairs.cutoff > 0)) throw UsageError{"--cutoff: expected a distance above 0 Å"};
-    } else if (arg == "--energy") {
-      a.options.couplings.classic_energy = real_argument(arg, value());
-    } else if (arg == "--orbitals") {
-      a.options.couplings.orbitals = split(value(), ',');
-      if (a.options.couplings.orbitals.empty())
-        throw UsageError{"--orbitals: expected a list such as HOMO,LUMO"};
-    } else if (arg == "--parameters") {
-      a.parameter_files.push_back(value());
-    } else if (arg == "--json") {
-      a.json = value();
-    } else if (arg == "--deck") {
-      a.deck = value();
-    } else if (arg == "--out") {
-      a.out = value();
-    } else if (arg == "--jobs") {
-      double n = real_argument(arg, value());
-      if (n < 1 || n != std::floor(n) || n > 1024) throw UsageError{"--jobs: expected a whole number from 1 to 1024"};
-      a.jobs = int(n);
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError{"unknown option " + arg + " (see --help)"};
-    } else {
-      a.inputs.push_back(arg);
-    }
-  }
+  const std::vector<support::Option> options = {
+      support::valued("--cutoff",
+                      [&](const std::string& v) {
+                        a.options.pairs.cutoff = support::real_value("--cutoff", v);
+                        if (!(a.options.pairs.cutoff > 0))
+                          throw UsageError("--cutoff: expected a distance above 0 Å, found " + support::shown(v));
+                      }),
+      support::valued("--energy",
+                      [&](const std::string& v) { a.options.couplings.classic_energy = support::real_value("--energy", v); }),
+      support::valued("--orbitals",
+                      [&](const std::string& v) {
+                        a.options.couplings.orbitals = split(v, ',');
+                        if (a.options.couplings.orbitals.empty())
+                          throw UsageError("--orbitals: expected a list such as HOMO,LUMO, found " + support::shown(v));
+                      }),
+      support::valued("--parameters", [&](const std::string& v) { a.parameter_files.push_back(v); }),
+      support::valued("--json", [&](const std::string& v) { a.json = v; }),
+      support::valued("--deck", [&](const std::string& v) { a.deck = v; }),
+      support::valued("--out", [&](const std::string& v) { a.out = v; }),
+      support::valued("--jobs", [&](const std::string& v) { a.jobs = support::whole_value("--jobs", v, 1, kMostJobs); }),
+  };
+  const support::CommandLine line = support::read_command_line(args, options, "qorn-crystal");
+  a.help = line.help;
+  a.inputs = line.operands;
   return a;
 }
 
@@ -148,7 +123,7 @@ std::vector<std::string> expand_inputs(const std::vector<std::string>& inputs) {
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
         if (entry.is_regular_file() && ext == ".cif") found.push_back(entry.path().string());
       }
-      if (error) throw InputError(input + ": cannot list the folder: " + error.message());
+      if (error) throw FileError(input, "cannot list the folder", error);
       if (found.empty()) throw InputError(input + ": the folder holds no .cif file");
       std::sort(found.begin(), found.end());
       files.insert(files.end(), found.begin(), found.end());
@@ -157,12 +132,6 @@ std::vector<std::string> expand_inputs(const std::vector<std::string>& inputs) {
     }
   }
   return files;
-}
-
-int thread_count(int asked) {
-  if (asked > 0) return asked;
-  unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : int(n);
 }
 
 std::string seconds(double s) {
@@ -177,7 +146,7 @@ double since(Clock::time_point start) {
 
 int run_one(const Arguments& a, const EhtParameters& parameters, std::ostream& out, std::ostream& err) {
   PipelineOptions options = a.options;
-  options.threads = thread_count(a.jobs);
+  options.threads = support::thread_count(a.jobs);
   Clock::time_point start = Clock::now();
   double shown = 0;
   Progress progress = [&](std::size_t done, std::size_t all) {
@@ -193,9 +162,9 @@ int run_one(const Arguments& a, const EhtParameters& parameters, std::ostream& o
     write_deck(deck, a.deck);
     for (const std::string& note : deck.notes) err << "qorn-crystal: --deck: " << note << "\n";
   }
-  if (!a.json.empty()) write_file_atomically(a.json, coupling_table_json(coupling_table(result)));
+  if (!a.json.empty()) support::write_file_atomically(a.json, coupling_table_json(coupling_table(result)));
   out << format_report(result);
-  return 0;
+  return support::kExitSuccess;
 }
 
 std::string output_name(const std::string& input) { return fs::path(input).stem().string() + ".json"; }
@@ -207,114 +176,75 @@ int run_many(const Arguments& a, const std::vector<std::string>& files, const Eh
     if (!names.insert(output_name(f)).second)
       throw UsageError{"two inputs would both write " + output_name(f) + " in " + a.out +
                        "; rename one of them"};
-  std::error_code error;
-  fs::create_directories(a.out, error);
-  if (error) throw InputError(a.out + ": cannot make the output folder: " + error.message());
+  support::make_folder(a.out);
 
   std::vector<std::vector<std::string>> rows(files.size());
-  std::atomic<std::size_t> next{0}, done{0};
+  std::atomic<std::size_t> done{0};
   std::atomic<int> failures{0};
   std::mutex report;
   Clock::time_point start = Clock::now();
   PipelineOptions options = a.options;
   options.threads = 1;
-  auto work = [&] {
-    for (std::size_t i = next++; i < files.size(); i = next++) {
-      Clock::time_point begun = Clock::now();
-      std::string message;
-      try {
-        StructureResult result = run_structure(files[i], parameters, options);
-        write_file_atomically((fs::path(a.out) / output_name(files[i])).string(), coupling_table_json(coupling_table(result)));
-        rows[i] = summary_row(files[i], result);
-      } catch (const InputError& e) {
-        message = e.what();
-      } catch (const std::exception& e) {
-        message = files[i] + ": " + e.what();
-      }
-      if (!message.empty()) {
-        rows[i] = failed_row(files[i], message, options.couplings.orbitals.size());
-        ++failures;
-      }
-      std::lock_guard<std::mutex> lock(report);
-      std::size_t n = ++done;
-      if (!message.empty())
-        err << "qorn-crystal: " << message << "\n";
-      else if (since(start) > kQuietSeconds || n == files.size())
-        err << "qorn-crystal: [" << n << "/" << files.size() << "] " << files[i] << " ("
-            << seconds(since(begun)) << ")\n";
+  // Each structure on one thread: a failing one is reported and the
+  // others go on, so nothing reaches parallel_for's exception path.
+  auto structure = [&](std::size_t i) {
+    Clock::time_point begun = Clock::now();
+    std::string message;
+    try {
+      StructureResult result = run_structure(files[i], parameters, options);
+      support::write_file_atomically((fs::path(a.out) / output_name(files[i])).string(),
+                                     coupling_table_json(coupling_table(result)));
+      rows[i] = summary_row(files[i], result);
+    } catch (const InputError& e) {
+      message = e.what();
+    } catch (const std::exception& e) {
+      message = files[i] + ": " + e.what();
     }
+    if (!message.empty()) {
+      rows[i] = failed_row(files[i], message, options.couplings.orbitals.size());
+      ++failures;
+    }
+    std::lock_guard<std::mutex> lock(report);
+    std::size_t n = ++done;
+    if (!message.empty())
+      err << "qorn-crystal: " << message << "\n";
+    else if (since(start) > kQuietSeconds || n == files.size())
+      err << "qorn-crystal: [" << n << "/" << files.size() << "] " << files[i] << " ("
+          << seconds(since(begun)) << ")\n";
   };
-  std::vector<std::thread> threads;
-  int n = std::min(thread_count(a.jobs), int(files.size()));
-  for (int t = 1; t < n; ++t) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
+  support::parallel_for(files.size(), support::thread_count(a.jobs), structure);
 
   std::string csv = csv_line(summary_header(options.couplings.orbitals));
   for (const auto& row : rows) csv += csv_line(row);
-  write_file_atomically((fs::path(a.out) / "summary.csv").string(), csv);
+  support::write_file_atomically((fs::path(a.out) / "summary.csv").string(), csv);
   out << csv;
   err << "qorn-crystal: " << files.size() - std::size_t(failures.load()) << " of " << files.size()
       << " structures done in " << seconds(since(start)) << "; summary in "
       << (fs::path(a.out) / "summary.csv").string() << "\n";
-  return failures > 0 ? kExitInputError : 0;
+  return failures > 0 ? support::kExitFailure : support::kExitSuccess;
 }
 
 }  // namespace
 
-void write_file_atomically(const std::string& path, const std::string& contents) {
-  fs::path target(path);
-  fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(pattern.data());
-  if (fd < 0) throw InputError(path + ": cannot write (no temporary file in " + folder.string() + ")");
-  close(fd);
-  {
-    std::ofstream file(pattern, std::ios::binary | std::ios::trunc);
-    file << contents;
-    file.close();
-    if (!file) {
-      std::remove(pattern.c_str());
-      throw InputError(path + ": cannot write");
-    }
-  }
-  std::error_code error;
-  fs::rename(pattern, target, error);
-  if (error) {
-    std::remove(pattern.c_str());
-    throw InputError(path + ": cannot write: " + error.message());
-  }
-}
-
 int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  try {
+  return support::run_reporting_failures("qorn-crystal", err, [&] {
     Arguments a = parse_arguments(args);
     if (a.help) {
       out << kUsage;
-      return 0;
+      return support::kExitSuccess;
     }
-    if (a.inputs.empty()) throw UsageError{"expected a CIF file (see --help)"};
-    EhtParameters parameters = default_eht_parameters();
-    for (const std::string& file : a.parameter_files) parameters = read_eht_parameters(file, parameters);
+    if (a.inputs.empty()) throw UsageError("expected a CIF file; see qorn-crystal --help");
+    const EhtParameters parameters = eht_parameters_with(a.parameter_files);
     std::vector<std::string> files = expand_inputs(a.inputs);
     if (files.size() == 1 && a.out.empty()) {
       a.inputs = files;
       return run_one(a, parameters, out, err);
     }
-    if (a.out.empty()) throw UsageError{"several structures: expected --out DIR for their JSON files and summary.csv"};
+    if (a.out.empty()) throw UsageError("several structures: expected --out DIR for their JSON files and summary.csv");
     if (!a.json.empty() || !a.deck.empty())
-      throw UsageError{"--json and --deck take one structure; with --out each structure gets DIR/NAME.json"};
+      throw UsageError("--json and --deck take one structure; with --out each structure gets DIR/NAME.json");
     return run_many(a, files, parameters, out, err);
-  } catch (const UsageError& e) {
-    err << "qorn-crystal: " << e.message << "\n";
-    return kExitUsageError;
-  } catch (const InputError& e) {
-    err << "qorn-crystal: " << e.what() << "\n";
-    return kExitInputError;
-  } catch (const std::exception& e) {
-    err << "qorn-crystal: " << e.what() << "\n";
-    return kExitInputError;
-  }
+  });
 }
 
 }  // namespace qorn::crystal

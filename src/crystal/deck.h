@@ -10,18 +10,6 @@
 
 namespace qorn::crystal {
 
-// The program's capacities for one job.
-inline constexpr int kDeckMaxAtoms = 311;  // 312 slots, one for the end record
-inline constexpr int kDeckMaxGroups = 10;
-inline constexpr int kDeckMaxOrbitalLines = 10;
-inline constexpr int kDeckMaxMultipleZeta = 15;
-inline constexpr int kDeckMaxFunctions = 960;
-inline constexpr int kDeckMaxMoSets = 6;
-inline constexpr int kDeckMaxMos = 14;
-inline constexpr int kDeckMaxCells = 10;
-inline constexpr int kDeckMaxRequests = 30;
-inline constexpr int kDeckFirstMoUnit = 7;
-
 struct DeckRequest {
   int pair = 0;  // index into the pair table
   std::string label;

@@ -7,10 +7,10 @@
 #include <mutex>
 #include <numeric>
 #include <sstream>
-#include <thread>
 #include <utility>
 
 #include "qorn/errors.hpp"
+#include "support/parallel.h"
 
 namespace qorn::crystal {
 
@@ -81,22 +81,16 @@ StructureResult run_structure(Crystal crystal, const EhtParameters& parameters,
   r.table = find_pairs(r.molecules, options.pairs);
   r.orbitals = crystal_orbitals(r.molecules, parameters, options.couplings);
   r.couplings.resize(r.table.pairs.size());
-  std::atomic<std::size_t> next{0}, done{0};
+  std::atomic<std::size_t> done{0};
   std::mutex report;
-  auto work = [&] {
-    for (std::size_t p = next++; p < r.table.pairs.size(); p = next++) {
-      r.couplings[p] = pair_coupling(r.molecules, r.orbitals, r.table.pairs[p], options.couplings);
-      std::size_t finished = ++done;
-      if (progress) {
-        std::lock_guard<std::mutex> lock(report);
-        progress(finished, r.table.pairs.size());
-      }
+  support::parallel_for(r.table.pairs.size(), options.threads, [&](std::size_t p) {
+    r.couplings[p] = pair_coupling(r.molecules, r.orbitals, r.table.pairs[p], options.couplings);
+    std::size_t finished = ++done;
+    if (progress) {
+      std::lock_guard<std::mutex> lock(report);
+      progress(finished, r.table.pairs.size());
     }
-  };
-  std::vector<std::thread> threads;
-  for (int t = 1; t < options.threads; ++t) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
+  });
   return r;
 }
 

@@ -2,7 +2,7 @@
 
 #include <Eigen/Dense>
 
-#include "eht/elements.h"
+#include "qorn/elements.hpp"
 
 namespace qorn::eht {
 

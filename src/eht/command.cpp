@@ -1,23 +1,20 @@
 #include "eht/command.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
+#include <tuple>
 
 #include "eht/analysis.h"
 #include "eht/deck.h"
-#include "eht/elements.h"
 #include "eht/output.h"
 #include "eht/parameters.h"
-#include "eht/text.h"
 #include "eht/xyz.h"
 #include "qorn/eht.hpp"
 #include "qorn/errors.hpp"
+#include "support/command.h"
+#include "support/files.h"
+#include "support/options.h"
+#include "support/text.h"
 
 namespace qorn::eht {
 
@@ -55,9 +52,7 @@ constexpr const char* kUsage =
     "                     extent plus 4 Å along x, y and z)\n"
     "  --help             this text\n";
 
-struct UsageError {
-  std::string message;
-};
+using support::UsageError;
 
 struct Arguments {
   std::string xyz;
@@ -70,72 +65,63 @@ struct Arguments {
   bool help = false;
 };
 
-double real_argument(const std::string& option, const std::string& value) {
-  double v = 0;
-  if (!parse_real(value, v)) throw UsageError{option + ": expected a real number, found " + shown(value)};
-  return v;
+// --mos FIRST-LAST: 0-based first and last MO.
+std::pair<int, int> mo_window(const std::string& v) {
+  const std::size_t dash = v.find('-', 1);
+  int first = 0, last = 0;
+  if (dash == std::string::npos || !support::parse_integer(v.substr(0, dash), first) ||
+      !support::parse_integer(v.substr(dash + 1), last) || first < 1 || last < first) {
+    throw UsageError("--mos: expected FIRST-LAST, two MO numbers from 1 up, found " + support::shown(v));
+  }
+  return {first - 1, last - 1};
+}
+
+// --cell A,B,C: three edges in Å.
+Vec3 cell_edges(const std::string& v) {
+  std::string spaced = v;
+  for (char& c : spaced)
+    if (c == ',') c = ' ';
+  const std::vector<std::string> edges = support::split_fields(spaced);
+  if (edges.size() != 3) throw UsageError("--cell: expected A,B,C, three edges in Å, found " + support::shown(v));
+  Vec3 cell{};
+  for (std::size_t k = 0; k < 3; ++k) {
+    cell[k] = support::real_value("--cell", edges[k]);
+    if (!(cell[k] > 0.0)) throw UsageError("--cell: expected edges above 0 Å, found " + support::shown(v));
+  }
+  return cell;
 }
 
 Arguments parse_arguments(const std::vector<std::string>& args) {
   Arguments a;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError{arg + ": expected a value after it"};
-      return args[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      a.help = true;
-    } else if (arg == "--charge") {
-      const std::string& v = value();
-      if (!parse_integer(v, a.options.charge))
-        throw UsageError{"--charge: expected an integer charge in e, found " + shown(v)};
-    } else if (arg == "--k") {
-      a.options.k = real_argument(arg, value());
-      if (!(a.options.k > 0.0)) throw UsageError{"--k: expected a constant above 0, found " + shown(args[i])};
-    } else if (arg == "--plain") {
-      a.options.weighted = false;
-    } else if (arg == "--weighted") {
-      a.options.weighted = true;
-    } else if (arg == "--classic-cutoff") {
-      a.options.cutoff_bohr = kClassicCutoffBohr;
-    } else if (arg == "--parameters") {
-      a.parameter_files.push_back(value());
-    } else if (arg == "--json") {
-      a.json = value();
-    } else if (arg == "--deck") {
-      a.deck = value();
-    } else if (arg == "--mos") {
-      const std::string& v = value();
-      const std::size_t dash = v.find('-', 1);
-      int first = 0, last = 0;
-      if (dash == std::string::npos || !parse_integer(v.substr(0, dash), first) ||
-          !parse_integer(v.substr(dash + 1), last) || first < 1 || last < first) {
-        throw UsageError{"--mos: expected FIRST-LAST, two MO numbers from 1 up, found " + shown(v)};
-      }
-      a.first_mo = first - 1;
-      a.last_mo = last - 1;
-    } else if (arg == "--cell") {
-      const std::string& v = value();
-      std::string spaced = v;
-      for (char& c : spaced)
-        if (c == ',') c = ' ';
-      const std::vector<std::string> edges = split_fields(spaced);
-      if (edges.size() != 3) throw UsageError{"--cell: expected A,B,C, three edges in Å, found " + shown(v)};
-      for (std::size_t k = 0; k < 3; ++k) {
-        a.cell[k] = real_argument("--cell", edges[k]);
-        if (!(a.cell[k] > 0.0)) throw UsageError{"--cell: expected edges above 0 Å, found " + shown(v)};
-      }
-    } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-      throw UsageError{"unknown option " + shown(arg) + "; see qorn-eht --help"};
-    } else if (a.xyz.empty()) {
-      a.xyz = arg;
-    } else {
-      throw UsageError{"expected one XYZ file, found a second: " + shown(arg)};
-    }
-  }
-  if (!a.help && a.xyz.empty()) throw UsageError{"expected an XYZ file; see qorn-eht --help"};
-  if (a.deck.empty() && a.first_mo >= 0) throw UsageError{"--mos chooses the MOs of --deck, which is not given"};
+  const std::vector<support::Option> options = {
+      support::valued("--charge",
+                      [&](const std::string& v) {
+                        if (!support::parse_integer(v, a.options.charge))
+                          throw UsageError("--charge: expected an integer charge in e, found " + support::shown(v));
+                      }),
+      support::valued("--k",
+                      [&](const std::string& v) {
+                        a.options.k = support::real_value("--k", v);
+                        if (!(a.options.k > 0.0))
+                          throw UsageError("--k: expected a constant above 0, found " + support::shown(v));
+                      }),
+      support::flag("--plain", [&] { a.options.weighted = false; }),
+      support::flag("--weighted", [&] { a.options.weighted = true; }),
+      support::flag("--classic-cutoff", [&] { a.options.cutoff_bohr = kClassicCutoffBohr; }),
+      support::valued("--parameters", [&](const std::string& v) { a.parameter_files.push_back(v); }),
+      support::valued("--json", [&](const std::string& v) { a.json = v; }),
+      support::valued("--deck", [&](const std::string& v) { a.deck = v; }),
+      support::valued("--mos", [&](const std::string& v) { std::tie(a.first_mo, a.last_mo) = mo_window(v); }),
+      support::valued("--cell", [&](const std::string& v) { a.cell = cell_edges(v); }),
+  };
+  const support::CommandLine line = support::read_command_line(args, options, "qorn-eht");
+  a.help = line.help;
+  if (a.help) return a;
+  if (line.operands.empty()) throw UsageError("expected an XYZ file; see qorn-eht --help");
+  if (line.operands.size() > 1)
+    throw UsageError("expected one XYZ file, found a second: " + support::shown(line.operands[1]));
+  a.xyz = line.operands.front();
+  if (a.deck.empty() && a.first_mo >= 0) throw UsageError("--mos chooses the MOs of --deck, which is not given");
   return a;
 }
 
@@ -143,52 +129,17 @@ std::string file_name(const std::string& path) { return std::filesystem::path(pa
 
 }  // namespace
 
-void write_file_atomically(const std::string& path, const std::string& contents) {
-  const std::filesystem::path target(path);
-  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  // A hidden name beside the target, unique through mkstemp.
-  std::string hidden = ".";
-  hidden += target.filename().string();
-  hidden += ".XXXXXX";
-  std::string temporary = (folder / hidden).string();
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) throw InputError(path + ": cannot write the file (" + std::strerror(errno) + ")");
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < contents.size();) {
-    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  const int saved = errno;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = ok ? errno : saved;
-    std::remove(temporary.c_str());
-    throw InputError(path + ": cannot write the file (" + std::strerror(error) + ")");
-  }
-}
-
 int run_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  Arguments args;
-  try {
-    args = parse_arguments(arguments);
-  } catch (const UsageError& e) {
-    err << "qorn-eht: " << e.message << '\n';
-    return kExitUsageError;
-  }
-  if (args.help) {
-    out << kUsage;
-    return 0;
-  }
-  try {
-    EhtParameters parameters = default_eht_parameters();
+  return support::run_reporting_failures("qorn-eht", err, [&] {
+    const Arguments args = parse_arguments(arguments);
+    if (args.help) {
+      out << kUsage;
+      return support::kExitSuccess;
+    }
+    const EhtParameters parameters = eht_parameters_with(args.parameter_files);
     RunDescription run;
     run.parameters.push_back(kDefaultParametersName);
-    for (const std::string& file : args.parameter_files) {
-      parameters = read_eht_parameters(file, std::move(parameters));
-      run.parameters.push_back(file);
-    }
+    run.parameters.insert(run.parameters.end(), args.parameter_files.begin(), args.parameter_files.end());
     const XyzMolecule xyz = read_xyz(args.xyz);
     check_elements(xyz, parameters);
     run.input = args.xyz;
@@ -219,24 +170,19 @@ int run_command(const std::vector<std::string>& arguments, std::ostream& out, st
     const std::string json = args.json.empty() ? std::string() : json_text(run, result, populations);
 
     out << report_text(run, result, populations);
-    if (!args.json.empty()) write_file_atomically(args.json, json);
+    if (!args.json.empty()) support::write_file_atomically(args.json, json);
     if (!args.deck.empty()) {
-      std::error_code ec;
-      std::filesystem::create_directories(args.deck, ec);
-      if (ec) throw InputError(args.deck + ": cannot create the folder (" + ec.message() + ")");
+      support::make_folder(args.deck);
       const std::filesystem::path dir(args.deck);
-      write_file_atomically((dir / "fort.7").string(), deck.mo_file);
-      write_file_atomically((dir / "qorn.dat").string(), deck.deck);
+      support::write_file_atomically((dir / "fort.7").string(), deck.mo_file);
+      support::write_file_atomically((dir / "qorn.dat").string(), deck.deck);
       out << "\nDeck for qorn written to " << args.deck << ": qorn.dat and fort.7 (MOs " << deck.first_mo + 1
           << " to " << deck.last_mo + 1 << ", cell " << deck.cell[0] << " x " << deck.cell[1] << " x "
           << deck.cell[2] << " Å)\n";
     }
     out.flush();
-    return 0;
-  } catch (const InputError& e) {
-    err << "qorn-eht: " << e.what() << '\n';
-    return kExitInputError;
-  }
+    return support::kExitSuccess;
+  });
 }
 
 }  // namespace qorn::eht

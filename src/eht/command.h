@@ -1,5 +1,5 @@
 // The qorn-eht command: arguments in, report on `out`, one diagnostic on
-// `err` and a non-zero status for any failure.
+// `err` and a non-zero status for any failure (support/command.h).
 #pragma once
 
 #include <iosfwd>
@@ -8,13 +8,6 @@
 
 namespace qorn::eht {
 
-inline constexpr int kExitInputError = 1;
-inline constexpr int kExitUsageError = 2;
-
 int run_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
-
-// Writes `contents` to a temporary file in the folder of `path` and renames
-// it to `path`, so that no half-written file is ever seen there.
-void write_file_atomically(const std::string& path, const std::string& contents);
 
 }  // namespace qorn::eht

@@ -4,18 +4,14 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "qorn/eht.hpp"
+#include "support/deck_records.h"
 
 namespace qorn::eht {
 
-// The program's capacities that a deck of one molecule meets.
-inline constexpr int kDeckMaxAtoms = 311;       // 312 atom slots, one for the end record
-inline constexpr int kDeckMaxGroups = 10;
-inline constexpr int kDeckMaxOrbitalLines = 10;  // per group
-inline constexpr int kDeckMaxMultipleZeta = 15;
-inline constexpr int kDeckMaxFunctions = 960;
-inline constexpr int kDeckMaxMos = 14;
 // Space (Å) between the molecule's extent and its copy one cell further,
 // when no cell is given.
 inline constexpr double kDeckDefaultSpacingAngstrom = 4.0;
@@ -43,17 +39,11 @@ DeckFiles deck_files(const EhtResult& result, const DeckOptions& options);
 // the 7 lowest above the HOMO, clamped to the levels.
 std::pair<int, int> default_mo_window(const EhtResult& result);
 
-// value right-justified in `width` columns with a decimal point and as
-// many decimals as the field holds, fewer when they add nothing (the
-// shortest text that reads back as the same double).  Throws when even
-// no decimals do not fit.
-std::string real_field(double value, int width);
+// The orbital lines of atom `atom` (0-based): its shells in `basis` in
+// basis order, with H_ii (eV) from `hii`, one value per basis function.
+std::vector<support::DeckShell> atom_shells(const Basis& basis, const std::vector<double>& hii, int atom);
 
-// value right-justified in `width` columns.
-std::string integer_field(long value, int width);
-
-// A deck record with its comment for the reader from column 67 on, where
-// no record is read, and the line end.
-std::string with_comment(std::string record, const std::string& comment);
+// Row `row` of `coefficients` (levels x basis): one MO's coefficients.
+std::vector<double> coefficient_row(const Matrix<double>& coefficients, std::size_t row);
 
 }  // namespace qorn::eht

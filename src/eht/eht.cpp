@@ -4,12 +4,12 @@
 #include <string>
 
 #include "eht/contraction.h"
-#include "eht/elements.h"
 #include "eht/filling.h"
 #include "eht/parameters.h"
-#include "eht/text.h"
+#include "qorn/elements.hpp"
 #include "qorn/errors.hpp"
 #include "qorn/overlap.hpp"
+#include "support/files.h"
 
 #include <Eigen/Dense>
 
@@ -22,8 +22,8 @@ using RowMajor = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::Ro
 // The table entry of an atom's element; the symbol may be in any case.
 const EhtElement& element_of(const Molecule& molecule, std::size_t atom, const EhtParameters& parameters) {
   const std::string& written = molecule.atoms[atom].element;
-  const int z = eht::atomic_number(written);
-  const auto it = z > 0 ? parameters.elements.find(eht::element_symbol(z)) : parameters.elements.end();
+  const int z = atomic_number(written);
+  const auto it = z > 0 ? parameters.elements.find(element_symbol(z)) : parameters.elements.end();
   if (it == parameters.elements.end()) {
     throw InputError("atom " + std::to_string(atom + 1) + " (" + written +
                      "): no extended-Hückel parameters for this element; expected one of the table's "
@@ -57,7 +57,13 @@ const EhtParameters& default_eht_parameters() {
 }
 
 EhtParameters read_eht_parameters(const std::string& path, EhtParameters base) {
-  return eht::parse_eht_parameters(eht::read_text_file(path), path, std::move(base));
+  return eht::parse_eht_parameters(support::read_text_file(path), path, std::move(base));
+}
+
+EhtParameters eht_parameters_with(const std::vector<std::string>& files) {
+  EhtParameters parameters = default_eht_parameters();
+  for (const std::string& file : files) parameters = read_eht_parameters(file, std::move(parameters));
+  return parameters;
 }
 
 double wolfsberg_helmholz(double hii, double hjj, double s, const EhtOptions& options) {

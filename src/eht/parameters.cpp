@@ -5,11 +5,14 @@
 #include <map>
 
 #include "eht/contraction.h"
-#include "eht/elements.h"
-#include "eht/text.h"
+#include "qorn/elements.hpp"
 #include "qorn/errors.hpp"
+#include "support/text.h"
 
 namespace qorn::eht {
+
+// Reading text: split_lines, split_fields, parse_real, shown, located.
+using namespace support;
 
 namespace {
 

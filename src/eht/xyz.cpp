@@ -3,11 +3,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "eht/elements.h"
-#include "eht/text.h"
+#include "qorn/elements.hpp"
 #include "qorn/errors.hpp"
+#include "support/files.h"
+#include "support/text.h"
 
 namespace qorn::eht {
+
+// Reading text: split_lines, split_fields, parse_real, shown, located.
+using namespace support;
 
 namespace {
 

@@ -36,25 +36,6 @@ struct DosView {
   std::shared_ptr<const BandsRun> run;
 };
 
-CouplingKind coupling_kind(const std::string& name) {
-  if (name == "t") return CouplingKind::kT;
-  if (name == "t_eff") return CouplingKind::kTEff;
-  throw InputError("coupling \"" + name + "\": expected t or t_eff");
-}
-
-OnsiteEnergies onsite_kind(const std::string& name) {
-  if (name == "levels") return OnsiteEnergies::kLevels;
-  if (name == "equal") return OnsiteEnergies::kEqual;
-  throw InputError("onsite \"" + name + "\": expected levels or equal");
-}
-
-std::vector<Carrier> carriers(const std::string& name) {
-  if (name == "holes") return {Carrier::kHoles};
-  if (name == "electrons") return {Carrier::kElectrons};
-  if (name == "both") return {Carrier::kHoles, Carrier::kElectrons};
-  throw InputError("carrier \"" + name + "\": expected holes, electrons or both");
-}
-
 // The options of the command line, from keyword arguments (widths in eV).
 bands::BandsOptions bands_options(const std::string& orbital, const std::string& coupling,
                                   std::optional<double> electrons, std::optional<std::string> path,
@@ -62,8 +43,8 @@ bands::BandsOptions bands_options(const std::string& orbital, const std::string&
                                   std::optional<double> dos_width, std::optional<std::string> masses) {
   bands::BandsOptions options;
   options.model.orbital = orbital;
-  options.model.coupling = coupling_kind(coupling);
-  options.model.onsite = onsite_kind(onsite);
+  options.model.coupling = bands::coupling_kind("coupling", coupling);
+  options.model.onsite = bands::onsite_energies("onsite", onsite);
   options.path = std::move(path);
   if (path_points < 2)
     throw InputError("path_points: expected at least 2 k points, found " + std::to_string(path_points));
@@ -76,7 +57,7 @@ bands::BandsOptions bands_options(const std::string& orbital, const std::string&
     throw InputError("electrons_per_molecule " + std::to_string(*electrons) +
                      ": expected 0 < x ≤ 2 electrons per molecule in a band set of one orbital per molecule");
   options.electrons = electrons;
-  if (masses) options.masses = carriers(*masses);
+  if (masses) options.masses = bands::carriers("carrier", *masses);
   return options;
 }
 
@@ -93,7 +74,7 @@ std::shared_ptr<BandsRun> analysed(const CouplingTable& table, const bands::Band
 
 std::shared_ptr<BandsRun> bands_file(const std::string& path, const bands::BandsOptions& options) {
   py::gil_scoped_release unlocked;
-  return reading({path}, [&] { return analysed(read_coupling_table(path), options); });
+  return analysed(read_coupling_table(path), options);
 }
 
 std::shared_ptr<BandsRun> bands_text(const std::string& text, const std::string& source,
@@ -234,7 +215,7 @@ void bind_bands(py::module_& module) {
       .def(
           "effective_masses",
           [](const BandsRun& r, const std::string& carrier) {
-            const std::vector<Carrier> wanted = carriers(carrier);
+            const std::vector<Carrier> wanted = bands::carriers("carrier", carrier);
             std::vector<nlohmann::json> masses;
             {
               py::gil_scoped_release unlocked;

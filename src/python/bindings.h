@@ -3,7 +3,6 @@
 // Python objects.
 #pragma once
 
-#include <cerrno>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -23,36 +22,6 @@ void bind_errors(py::module_& module);
 void bind_eht(py::module_& module);
 void bind_crystal(py::module_& module);
 void bind_bands(py::module_& module);
-
-// A file the caller named that cannot be opened: raised as OSError (its
-// subclass for `error`, e.g. FileNotFoundError) with the command's
-// diagnostic as the message.
-class FileError : public std::runtime_error {
- public:
-  FileError(int error, const std::string& message) : std::runtime_error(message), error_(error) {}
-  int error() const { return error_; }
-
- private:
-  int error_;
-};
-
-// errno for a path that cannot be opened for reading (EISDIR for a folder),
-// 0 for a readable file.
-int unreadable(const std::string& path);
-
-// Runs `work`; a qorn::InputError it throws while one of `files` cannot be
-// opened becomes a FileError with the same message.  Other input errors go
-// on as they are (ValueError).
-template <class Work>
-auto reading(const std::vector<std::string>& files, Work&& work) -> decltype(work()) {
-  try {
-    return work();
-  } catch (const InputError& e) {
-    for (const std::string& file : files)
-      if (const int error = unreadable(file)) throw FileError(error, e.what());
-    throw;
-  }
-}
 
 // A read-only numpy array over C++ data that `owner` keeps alive: no copy.
 // Strides in bytes.

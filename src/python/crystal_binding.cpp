@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "crystal/pipeline.h"
 #include "python/bindings.h"
 #include "qorn/crystal.hpp"
+#include "support/parallel.h"
 
 namespace qorn::python {
 
@@ -35,15 +35,8 @@ crystal::PipelineOptions pipeline_options(double cutoff, double energy, const st
   options.pairs.cutoff = cutoff;
   options.couplings.classic_energy = energy;
   options.couplings.orbitals = orbitals;
-  const unsigned processors = std::thread::hardware_concurrency();
-  options.threads = jobs > 0 ? jobs : processors > 0 ? static_cast<int>(processors) : 1;
+  options.threads = support::thread_count(jobs);
   return options;
-}
-
-EhtParameters crystal_parameters(const std::vector<std::string>& files) {
-  EhtParameters parameters = default_eht_parameters();
-  for (const std::string& file : files) parameters = read_eht_parameters(file, std::move(parameters));
-  return parameters;
 }
 
 std::shared_ptr<CrystalRun> finish(crystal::StructureResult result) {
@@ -58,12 +51,8 @@ std::shared_ptr<CrystalRun> crystal_file(const std::string& path, double cutoff,
                                          const std::vector<std::string>& orbitals,
                                          const std::vector<std::string>& parameter_files, int jobs) {
   const crystal::PipelineOptions options = pipeline_options(cutoff, energy, orbitals, jobs);
-  std::vector<std::string> files = parameter_files;
-  files.push_back(path);
   py::gil_scoped_release unlocked;
-  return reading(files, [&] {
-    return finish(crystal::run_structure(path, crystal_parameters(parameter_files), options));
-  });
+  return finish(crystal::run_structure(path, eht_parameters_with(parameter_files), options));
 }
 
 using Positions = py::array_t<double, py::array::c_style | py::array::forcecast>;
@@ -108,9 +97,7 @@ std::shared_ptr<CrystalRun> crystal_cell(const std::string& name, const std::vec
   const crystal::PipelineOptions options = pipeline_options(cutoff, energy, orbitals, jobs);
   Crystal crystal = p1_crystal(name, cell, symbols, fractional);
   py::gil_scoped_release unlocked;
-  return reading(parameter_files, [&] {
-    return finish(crystal::run_structure(std::move(crystal), crystal_parameters(parameter_files), options));
-  });
+  return finish(crystal::run_structure(std::move(crystal), eht_parameters_with(parameter_files), options));
 }
 
 }  // namespace

@@ -39,13 +39,9 @@ EhtOptions eht_options(int charge, double k, bool weighted, bool classic_cutoff)
 
 // The built-in table with the parameter files over it, as qorn-eht reads them.
 EhtParameters eht_parameters(const std::vector<std::string>& files, EhtRun& run) {
-  EhtParameters parameters = default_eht_parameters();
   run.description.parameters.push_back(eht::kDefaultParametersName);
-  for (const std::string& file : files) {
-    parameters = read_eht_parameters(file, std::move(parameters));
-    run.description.parameters.push_back(file);
-  }
-  return parameters;
+  run.description.parameters.insert(run.description.parameters.end(), files.begin(), files.end());
+  return eht_parameters_with(files);
 }
 
 // The run proper; the library's refusals concern the molecule as a whole
@@ -63,17 +59,13 @@ std::shared_ptr<EhtRun> eht_file(const std::string& path, int charge, double k, 
                                  const std::vector<std::string>& parameter_files, bool classic_cutoff) {
   auto run = std::make_shared<EhtRun>();
   run->description.options = eht_options(charge, k, weighted, classic_cutoff);
-  std::vector<std::string> files = parameter_files;
-  files.push_back(path);
   py::gil_scoped_release unlocked;
-  reading(files, [&] {
-    const EhtParameters parameters = eht_parameters(parameter_files, *run);
-    const eht::XyzMolecule xyz = eht::read_xyz(path);
-    eht::check_elements(xyz, parameters);
-    run->description.input = path;
-    run->description.comment = xyz.comment;
-    solve(*run, xyz.molecule, parameters);
-  });
+  const EhtParameters parameters = eht_parameters(parameter_files, *run);
+  const eht::XyzMolecule xyz = eht::read_xyz(path);
+  eht::check_elements(xyz, parameters);
+  run->description.input = path;
+  run->description.comment = xyz.comment;
+  solve(*run, xyz.molecule, parameters);
   return run;
 }
 
@@ -94,7 +86,7 @@ std::shared_ptr<EhtRun> eht_atoms(const std::string& name, const std::vector<std
     molecule.atoms.push_back({symbols[a], {xyz(i, 0), xyz(i, 1), xyz(i, 2)}});
   }
   py::gil_scoped_release unlocked;
-  reading(parameter_files, [&] { solve(*run, molecule, eht_parameters(parameter_files, *run)); });
+  solve(*run, molecule, eht_parameters(parameter_files, *run));
   return run;
 }
 

@@ -1,10 +1,7 @@
-// Library errors as Python exceptions: bad input ValueError, unreadable
-// files OSError (or the subclass of its errno), both with the diagnostic the
+// Library errors as Python exceptions: qorn::FileError (a file that cannot
+// be read or written) OSError, or the subclass of its errno; any other
+// qorn::InputError (bad input) ValueError; both with the diagnostic the
 // commands print.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <exception>
 
@@ -33,23 +30,15 @@ PyObject* os_error_type(int error) {
 // OSError(message) with errno set: str() of it is the message alone (a
 // strerror or filename would change it).
 void raise_os_error(const FileError& e) {
-  PyObject* type = os_error_type(e.error());
+  const int error = e.reason().value();
+  PyObject* type = os_error_type(error);
   py::object exception = py::reinterpret_steal<py::object>(PyObject_CallFunction(type, "s", e.what()));
   if (!exception) return;  // the call set its own error
-  exception.attr("errno") = e.error();
+  exception.attr("errno") = error;
   PyErr_SetObject(type, exception.ptr());
 }
 
 }  // namespace
-
-int unreadable(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  struct stat status {};
-  const bool folder = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
-  ::close(fd);
-  return folder ? EISDIR : 0;
-}
 
 void bind_errors(py::module_&) {
   py::register_exception_translator([](std::exception_ptr thrown) {

@@ -12,6 +12,7 @@
 #include "bands/plots.h"
 #include "bands/run.h"
 #include "fixtures.h"
+#include "support/command.h"
 
 namespace qorn::testing {
 namespace {
@@ -85,29 +86,30 @@ TEST(BandsCommand, RefusesBrokenInputWithOneDiagnostic) {
   struct Case {
     std::vector<std::string> arguments;
     std::string diagnostic;
+    int status;  // support/command.h: a command line refused, or input
   };
   const Case cases[] = {
-      {{no_pairs}, no_pairs + ", line 1: no \"pairs\" key"},
-      {{bad_index}, bad_index + ", line 3 (pairs[0].b): \"b\" is 3, expected a molecule index 0 to 0"},
-      {{scratch.path("missing.json")}, scratch.path("missing.json") + ": cannot open"},
-      {{scratch.path("")}, ": is a folder, expected a pair-table JSON file"},
-      {{good, "--electrons-per-molecule", "0"}, "--electrons-per-molecule 0: expected 0 < x ≤ 2"},
-      {{good, "--electrons-per-molecule", "2.5"}, "--electrons-per-molecule 2.5: expected 0 < x ≤ 2"},
-      {{good, "--electrons-per-molecule", "one"}, "--electrons-per-molecule \"one\": expected a number"},
-      {{good, "--path", ""}, "--path is empty"},
-      {{good, "--path", "G 0 0 0"}, "--path has one point"},
-      {{good, "--orbital", "HOMO-1"}, "molecule 0 has no energy for orbital \"HOMO-1\""},
-      {{good, "--coupling", "J"}, "--coupling \"J\": expected t or t_eff"},
-      {{good, "--masses"}, "--masses needs a value"},
-      {{good, "--frobnicate", "1"}, "unknown option --frobnicate"},
-      {{}, "no pair table given"},
-      {{good, "--plot", scratch.path("no/such/folder/x")}, "does not exist"},
+      {{no_pairs}, no_pairs + ", line 1: no \"pairs\" key", support::kExitFailure},
+      {{bad_index}, bad_index + ", line 3 (pairs[0].b): \"b\" is 3, expected a molecule index 0 to 0", support::kExitFailure},
+      {{scratch.path("missing.json")}, scratch.path("missing.json") + ": cannot open", support::kExitFailure},
+      {{scratch.path("")}, ": cannot open the file (Is a directory)", support::kExitFailure},
+      {{good, "--electrons-per-molecule", "0"}, "--electrons-per-molecule 0: expected 0 < x ≤ 2", support::kExitUsage},
+      {{good, "--electrons-per-molecule", "2.5"}, "--electrons-per-molecule 2.5: expected 0 < x ≤ 2", support::kExitUsage},
+      {{good, "--electrons-per-molecule", "one"}, "--electrons-per-molecule: expected a real number, found \"one\"", support::kExitUsage},
+      {{good, "--path", ""}, "--path is empty", support::kExitFailure},
+      {{good, "--path", "G 0 0 0"}, "--path has one point", support::kExitFailure},
+      {{good, "--orbital", "HOMO-1"}, "molecule 0 has no energy for orbital \"HOMO-1\"", support::kExitFailure},
+      {{good, "--coupling", "J"}, "--coupling \"J\": expected t or t_eff", support::kExitUsage},
+      {{good, "--masses"}, "--masses: expected a value after it", support::kExitUsage},
+      {{good, "--frobnicate", "1"}, "unknown option \"--frobnicate\"; see qorn-bands --help", support::kExitUsage},
+      {{}, "no pair table given", support::kExitUsage},
+      {{good, "--plot", scratch.path("no/such/folder/x")}, "does not exist", support::kExitFailure},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
     arguments.insert(arguments.end(), {"--json", scratch.path("out.json")});
     const CommandRun r = run_command(arguments);
-    EXPECT_NE(r.status, 0) << c.diagnostic;
+    EXPECT_EQ(r.status, c.status) << c.diagnostic;
     EXPECT_EQ(r.err.rfind("qorn-bands: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.diagnostic), std::string::npos) << "stderr: " << r.err << "\nlacks: " << c.diagnostic;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

@@ -10,6 +10,7 @@
 
 #include "crystal/command.h"
 #include "fixtures.h"
+#include "support/command.h"
 
 namespace qorn::crystal {
 namespace {
@@ -54,7 +55,7 @@ TEST(Command, HelpAndUsageErrors) {
   };
   for (const Case& c : cases) {
     CommandRun r = run(c.args);
-    EXPECT_EQ(r.status, kExitUsageError) << c.expected;
+    EXPECT_EQ(r.status, support::kExitUsage) << c.expected;
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(r.out.empty());
@@ -79,7 +80,7 @@ TEST(Command, BadInputLeavesNothingWritten) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--json", (dir / "out.json").string()});
     CommandRun r = run(args);
-    EXPECT_EQ(r.status, kExitInputError);
+    EXPECT_EQ(r.status, support::kExitFailure);
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir / "out.json"));
   }
@@ -131,7 +132,7 @@ TEST(Command, ManyStructuresOneFailingDoesNotStopTheOthers) {
   fs::copy_file(test::anthracene_cif_path(), in / "anthracene.cif");
   fs::path out = in / "results";
   CommandRun r = run({in.string(), "--out", out.string(), "--jobs", "2"});
-  EXPECT_EQ(r.status, kExitInputError);
+  EXPECT_EQ(r.status, support::kExitFailure);
   EXPECT_NE(r.err.find("broken.cif"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(out / "anthracene.json"));
   EXPECT_FALSE(fs::exists(out / "broken.json"));

@@ -27,6 +27,7 @@ CASES = [
     ("qorn-crystal", qorn.crystal, FileNotFoundError, lambda d: missing(d, "absent.cif")),
     ("qorn-crystal", qorn.crystal, ValueError, lambda d: write(d, "empty.cif", "data_empty\n_cell_length_a 5\n")),
     ("qorn-bands", qorn.bands, FileNotFoundError, lambda d: missing(d, "absent.json")),
+    ("qorn-bands", qorn.bands, IsADirectoryError, lambda d: str(d)),
     ("qorn-bands", qorn.bands, ValueError, lambda d: write(d, "broken.json", '{"lattice": [[1, 0, 0],\n [0, 1')),
     ("qorn-bands", qorn.bands, ValueError, lambda d: write(d, "nolattice.json", '{"molecules": [], "pairs": []}\n')),
 ]

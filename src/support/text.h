@@ -1,16 +1,12 @@
-// Reading whitespace-separated text files line by line, and showing what
-// was found in a diagnostic.
+// Reading whitespace-separated text line by line, numbers in fields, and
+// showing what was found in a diagnostic.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace qorn::eht {
-
-// The whole file; throws qorn::InputError naming the file when it cannot be
-// read.
-std::string read_text_file(const std::string& path);
+namespace qorn::support {
 
 // Lines without their end of line (a carriage return before it included).
 std::vector<std::string> split_lines(const std::string& text);
@@ -29,4 +25,4 @@ std::string shown(std::string_view text);
 // "FILE, line N: what"
 std::string located(const std::string& file, int line, const std::string& what);
 
-}  // namespace qorn::eht
+}  // namespace qorn::support

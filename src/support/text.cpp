@@ -1,28 +1,10 @@
-#include "eht/text.h"
+#include "support/text.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
-#include "qorn/errors.hpp"
-
-namespace qorn::eht {
-
-std::string read_text_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw InputError(path + ": cannot open the file (" + std::strerror(errno) + ")");
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw InputError(path + ": cannot read the file");
-  return text.str();
-}
+namespace qorn::support {
 
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -50,26 +32,31 @@ std::vector<std::string> split_fields(std::string_view line) {
   return fields;
 }
 
-bool parse_real(std::string_view field, double& value) {
-  // from_chars takes no leading '+'; a plain sign is fine in a coordinate.
-  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-  if (field.empty()) return false;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
-  if (ec != std::errc() || end != field.data() + field.size() || !std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
+namespace {
 
-bool parse_integer(std::string_view field, int& value) {
+// The whole field as a T, a leading '+' allowed (from_chars takes none; a
+// plain sign is fine in a coordinate).
+template <class T>
+bool whole_field_as(std::string_view field, T& value) {
   if (!field.empty() && field.front() == '+') field.remove_prefix(1);
   if (field.empty()) return false;
-  int v = 0;
+  T v{};
   const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
   if (ec != std::errc() || end != field.data() + field.size()) return false;
   value = v;
   return true;
 }
+
+}  // namespace
+
+bool parse_real(std::string_view field, double& value) {
+  double v = 0;
+  if (!whole_field_as(field, v) || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+bool parse_integer(std::string_view field, int& value) { return whole_field_as(field, value); }
 
 std::string shown(std::string_view text) {
   constexpr std::size_t kLongest = 40;
@@ -98,4 +85,4 @@ std::string located(const std::string& file, int line, const std::string& what) 
   return file + ", line " + std::to_string(line) + ": " + what;
 }
 
-}  // namespace qorn::eht
+}  // namespace qorn::support

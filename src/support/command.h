@@ -1,0 +1,28 @@
+// What every command of the toolkit shares at its outermost level: exit
+// statuses and one diagnostic for each failure.
+//
+// Exit statuses (README.md, "Exit statuses"):
+//   0  success;
+//   1  bad input, a file that cannot be read or written, or a run that
+//      failed (qorn-crystal: one of several structures failed);
+//   2  a command line the command cannot take (UsageError).
+// The classic program `qorn` takes no options and ends every failed run
+// with 2 (kExitFailure of driver/program.h), as it always has.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string_view>
+
+namespace qorn::support {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Runs `body`, which returns the exit status, and turns what it throws
+// into one line "COMMAND: MESSAGE" on `err` and its status: UsageError
+// kExitUsage, any other exception kExitFailure.
+int run_reporting_failures(std::string_view command, std::ostream& err, const std::function<int()>& body);
+
+}  // namespace qorn::support

@@ -1,0 +1,139 @@
+#include "support/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "qorn/errors.hpp"
+
+namespace qorn::support {
+
+namespace {
+
+std::error_code system_error(int error) { return {error, std::generic_category()}; }
+
+[[noreturn]] void fail(const std::string& path, const std::string& what, int error) {
+  throw FileError(path, what, system_error(error));
+}
+
+// Closes the descriptor on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // 0 on success, else errno.
+  int close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// 0 when all of `data` is written, else errno.
+int write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// A hidden name beside `path`, unique to this process, thread and call:
+// two writers of one target never share their temporary file.
+std::string temporary_name(const std::string& path) {
+  static std::atomic<unsigned long> calls{0};
+  const std::filesystem::path target(path);
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  const std::size_t thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
+  char unique[64];
+  std::snprintf(unique, sizeof unique, ".%ld-%zu-%lu.part", static_cast<long>(::getpid()), thread % 1000000007,
+                calls++);
+  std::string name(1, '.');
+  name.append(target.filename().string()).append(unique);
+  return (folder / name).string();
+}
+
+// Opens a new temporary file beside `path` for writing: its descriptor and
+// name.  O_EXCL: a name left over from an earlier process is skipped.
+std::pair<int, std::string> create_temporary(const std::string& path) {
+  constexpr int kAttempts = 100;
+  int error = 0;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::string name = temporary_name(path);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return {fd, name};
+    error = errno;
+    if (error != EEXIST) break;
+  }
+  fail(path, "cannot write the file", error);
+}
+
+}  // namespace
+
+std::string read_text_file(const std::string& path) {
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) fail(path, "cannot open the file", errno);
+  struct stat status {};
+  if (::fstat(file.get(), &status) == 0 && S_ISDIR(status.st_mode)) fail(path, "cannot open the file", EISDIR);
+  std::string text;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(path, "cannot read the file", errno);
+    if (n == 0) return text;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+void write_file_atomically(const std::string& path, std::string_view contents) {
+  auto [fd, temporary] = create_temporary(path);
+  Descriptor file(fd);
+  int error = write_all(file.get(), contents);
+  const int closing = file.close();
+  if (error == 0) error = closing;
+  if (error != 0) {
+    std::remove(temporary.c_str());
+    fail(path, "cannot write the file", error);
+  }
+  move_into_place(temporary, path);
+}
+
+std::string temporary_file_beside(const std::string& path) {
+  auto [fd, temporary] = create_temporary(path);
+  ::close(fd);
+  return temporary;
+}
+
+void move_into_place(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) {
+    const int error = errno;
+    std::remove(from.c_str());
+    fail(to, "cannot write the file", error);
+  }
+}
+
+void make_folder(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (error) throw FileError(path, "cannot make the folder", error);
+}
+
+}  // namespace qorn::support

@@ -1,0 +1,198 @@
+// Whole-file reading and atomic writing: a reader sees the old file or the
+// whole new one, a failure leaves no trace, concurrent writers of one path
+// never mix their contents, and every failure is a FileError naming the
+// path and the system's reason.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "qorn/errors.hpp"
+#include "support/files.h"
+
+namespace qorn::support {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder of its own for each test, removed afterwards.
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "qorn-files-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~Folder() { fs::remove_all(path_); }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  // The names in the folder, hidden ones included.
+  std::set<std::string> names() const {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(path_)) found.insert(entry.path().filename().string());
+    return found;
+  }
+
+ private:
+  fs::path path_;
+};
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(AtomicWrite, ReplacesTheFileAndLeavesNothingElse) {
+  const Folder folder;
+  const std::string path = folder / "out.json";
+  write_file_atomically(path, "first\n");
+  write_file_atomically(path, std::string("second\0with a NUL\n", 18));
+  EXPECT_EQ(contents(path), std::string("second\0with a NUL\n", 18));
+  EXPECT_EQ(folder.names(), std::set<std::string>{"out.json"});
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_read, fs::perms::owner_read);
+}
+
+// A write that fails halfway (the file-size limit, EFBIG) keeps the old
+// file whole and leaves no temporary file.
+TEST(AtomicWrite, AFailureHalfwayKeepsTheOldFileAndNoPart) {
+  const Folder folder;
+  const std::string path = folder / "table.csv";
+  write_file_atomically(path, "old\n");
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  try {
+    write_file_atomically(path, std::string(100000, 'x'));
+  } catch (const FileError& e) {
+    error = e.what();
+    EXPECT_EQ(e.path(), path);
+    EXPECT_EQ(e.reason(), std::errc::file_too_large);
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(error, path + ": cannot write the file (" + std::strerror(EFBIG) + ")");
+  EXPECT_EQ(contents(path), "old\n");
+  EXPECT_EQ(folder.names(), std::set<std::string>{"table.csv"});
+}
+
+// Two threads writing the same path over and over: whenever one looks, the
+// file is one writer's whole text, never a mixture or a part.
+TEST(AtomicWrite, ConcurrentWritersLeaveOneWholeContent) {
+  const Folder folder;
+  const std::string path = folder / "summary.csv";
+  const std::string a(200000, 'a'), b(150000, 'b');
+  write_file_atomically(path, a);
+  constexpr int kRounds = 40;
+  std::thread other([&] {
+    for (int i = 0; i < kRounds; ++i) write_file_atomically(path, b);
+  });
+  for (int i = 0; i < kRounds; ++i) {
+    write_file_atomically(path, a);
+    const std::string now = contents(path);
+    ASSERT_TRUE(now == a || now == b) << "a file of " << now.size() << " bytes";
+  }
+  other.join();
+  const std::string last = contents(path);
+  EXPECT_TRUE(last == a || last == b);
+  EXPECT_EQ(folder.names(), std::set<std::string>{"summary.csv"});
+}
+
+TEST(AtomicWrite, TemporaryNamesDifferBetweenThreadsAndCalls) {
+  const Folder folder;
+  const std::string path = folder / "pic.png";
+  std::string mine = temporary_file_beside(path), theirs;
+  std::thread([&] { theirs = temporary_file_beside(path); }).join();
+  const std::string again = temporary_file_beside(path);
+  EXPECT_EQ(std::set<std::string>({mine, theirs, again}).size(), 3u);
+  for (const std::string& name : {mine, theirs, again}) {
+    EXPECT_EQ(fs::path(name).parent_path(), fs::path(path).parent_path()) << name;
+    EXPECT_EQ(fs::path(name).filename().string().rfind(".pic.png.", 0), 0u) << name;
+  }
+  move_into_place(mine, path);
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_FALSE(fs::exists(mine));
+}
+
+// Where nothing can be written (the tests may run as root, for whom
+// permissions do not refuse): the error names the path and the reason.
+TEST(AtomicWrite, AnUnwritablePlaceIsAFileErrorWithPathAndReason) {
+  const Folder folder;
+  write_file_atomically(folder / "plain", "a file, not a folder\n");
+  struct Case {
+    std::string path;
+    std::errc reason;
+  };
+  const Case cases[] = {
+      {folder / "missing/out.json", std::errc::no_such_file_or_directory},
+      {folder / "plain/out.json", std::errc::not_a_directory},
+  };
+  for (const Case& c : cases) {
+    try {
+      write_file_atomically(c.path, "text\n");
+      ADD_FAILURE() << c.path << " was written";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.path(), c.path);
+      EXPECT_EQ(e.reason(), c.reason) << e.what();
+      EXPECT_EQ(std::string(e.what()),
+                c.path + ": cannot write the file (" + std::make_error_code(c.reason).message() + ")");
+    }
+  }
+  EXPECT_EQ(folder.names(), std::set<std::string>{"plain"});
+}
+
+TEST(ReadTextFile, ReadsEveryByteAndRefusesWhatIsNoFile) {
+  const Folder folder;
+  const std::string text = std::string(70000, 'q') + "\r\n\0end";
+  write_file_atomically(folder / "big.txt", text);
+  EXPECT_EQ(read_text_file(folder / "big.txt"), text);
+  struct Case {
+    std::string path;
+    std::errc reason;
+  };
+  const Case cases[] = {
+      {folder / "absent.xyz", std::errc::no_such_file_or_directory},
+      {folder / "", std::errc::is_a_directory},
+  };
+  for (const Case& c : cases) {
+    try {
+      read_text_file(c.path);
+      ADD_FAILURE() << c.path << " was read";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.reason(), c.reason);
+      EXPECT_EQ(std::string(e.what()),
+                c.path + ": cannot open the file (" + std::make_error_code(c.reason).message() + ")");
+      // Callers that only report failures catch it as bad input.
+      EXPECT_NE(dynamic_cast<const InputError*>(&e), nullptr);
+    }
+  }
+}
+
+TEST(MakeFolder, MakesParentsAndNamesWhatBlocksIt) {
+  const Folder folder;
+  make_folder(folder / "a/b/c");
+  EXPECT_TRUE(fs::is_directory(folder / "a/b/c"));
+  make_folder(folder / "a/b/c");  // already there: nothing to do
+  write_file_atomically(folder / "file", "x");
+  try {
+    make_folder(folder / "file/sub");
+    ADD_FAILURE() << "a folder inside a file";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.path(), folder / "file/sub");
+    EXPECT_NE(std::string(e.what()).find("cannot make the folder ("), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace qorn::support
