@@ -138,8 +138,7 @@ int run_command(const std::vector<std::string>& arguments, std::ostream& out, st
     }
     const EhtParameters parameters = eht_parameters_with(args.parameter_files);
     RunDescription run;
-    run.parameters.push_back(kDefaultParametersName);
-    run.parameters.insert(run.parameters.end(), args.parameter_files.begin(), args.parameter_files.end());
+    run.parameters = parameter_sources(args.parameter_files);
     const XyzMolecule xyz = read_xyz(args.xyz);
     check_elements(xyz, parameters);
     run.input = args.xyz;

@@ -160,6 +160,12 @@ class ParameterLine {
 
 }  // namespace
 
+std::vector<std::string> parameter_sources(const std::vector<std::string>& files) {
+  std::vector<std::string> sources{kDefaultParametersName};
+  sources.insert(sources.end(), files.begin(), files.end());
+  return sources;
+}
+
 EhtParameters parse_eht_parameters(const std::string& text, const std::string& source,
                                    EhtParameters base) {
   std::map<std::string, ElementInFile> read;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "qorn/eht.hpp"
 
@@ -13,6 +14,10 @@ namespace qorn::eht {
 // The built-in table's text, generated from data/eht_parameters.txt.
 extern const char* const kDefaultParametersText;
 inline constexpr const char* kDefaultParametersName = "data/eht_parameters.txt (built in)";
+
+// The tables a run computes with, as a report names them: the built-in
+// one, then `files` in order (eht_parameters_with).
+std::vector<std::string> parameter_sources(const std::vector<std::string>& files);
 
 // The table `base` with the elements of `text` (read from `source`)
 // replacing or adding to it: an element named in the text keeps only the

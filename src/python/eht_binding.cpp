@@ -39,8 +39,7 @@ EhtOptions eht_options(int charge, double k, bool weighted, bool classic_cutoff)
 
 // The built-in table with the parameter files over it, as qorn-eht reads them.
 EhtParameters eht_parameters(const std::vector<std::string>& files, EhtRun& run) {
-  run.description.parameters.push_back(eht::kDefaultParametersName);
-  run.description.parameters.insert(run.description.parameters.end(), files.begin(), files.end());
+  run.description.parameters = eht::parameter_sources(files);
   return eht_parameters_with(files);
 }
 

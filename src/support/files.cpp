@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
 #include "qorn/errors.hpp"
 
@@ -61,10 +59,9 @@ std::string temporary_name(const std::string& path) {
   static std::atomic<unsigned long> calls{0};
   const std::filesystem::path target(path);
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  const std::size_t thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
   char unique[64];
-  std::snprintf(unique, sizeof unique, ".%ld-%zu-%lu.part", static_cast<long>(::getpid()), thread % 1000000007,
-                calls++);
+  std::snprintf(unique, sizeof unique, ".%ld-%ld-%lu.part", static_cast<long>(::getpid()),
+                static_cast<long>(::gettid()), calls++);
   std::string name(1, '.');
   name.append(target.filename().string()).append(unique);
   return (folder / name).string();

@@ -11,9 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "qorn/errors.hpp"
 #include "support/files.h"
@@ -125,58 +127,42 @@ TEST(AtomicWrite, TemporaryNamesDifferBetweenThreadsAndCalls) {
   EXPECT_FALSE(fs::exists(mine));
 }
 
+// `call` must fail with a FileError for `path` and `reason`, whose message
+// is "PATH: WHAT (REASON)", and which callers that only report failures
+// catch as bad input.
+void expect_file_error(const std::function<void()>& call, const std::string& path, std::errc reason,
+                       const std::string& what) {
+  SCOPED_TRACE(path);
+  try {
+    call();
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.path(), path);
+    EXPECT_EQ(e.reason(), reason) << e.what();
+    EXPECT_EQ(std::string(e.what()), path + ": " + what + " (" + std::make_error_code(reason).message() + ")");
+    EXPECT_NE(dynamic_cast<const InputError*>(&e), nullptr);
+  }
+}
+
 // Where nothing can be written (the tests may run as root, for whom
 // permissions do not refuse): the error names the path and the reason.
 TEST(AtomicWrite, AnUnwritablePlaceIsAFileErrorWithPathAndReason) {
   const Folder folder;
   write_file_atomically(folder / "plain", "a file, not a folder\n");
-  struct Case {
-    std::string path;
-    std::errc reason;
-  };
-  const Case cases[] = {
-      {folder / "missing/out.json", std::errc::no_such_file_or_directory},
-      {folder / "plain/out.json", std::errc::not_a_directory},
-  };
-  for (const Case& c : cases) {
-    try {
-      write_file_atomically(c.path, "text\n");
-      ADD_FAILURE() << c.path << " was written";
-    } catch (const FileError& e) {
-      EXPECT_EQ(e.path(), c.path);
-      EXPECT_EQ(e.reason(), c.reason) << e.what();
-      EXPECT_EQ(std::string(e.what()),
-                c.path + ": cannot write the file (" + std::make_error_code(c.reason).message() + ")");
-    }
-  }
+  for (const auto& [path, reason] : {std::pair{folder / "missing/out.json", std::errc::no_such_file_or_directory},
+                                     std::pair{folder / "plain/out.json", std::errc::not_a_directory}})
+    expect_file_error([&] { write_file_atomically(path, "text\n"); }, path, reason, "cannot write the file");
   EXPECT_EQ(folder.names(), std::set<std::string>{"plain"});
 }
 
 TEST(ReadTextFile, ReadsEveryByteAndRefusesWhatIsNoFile) {
   const Folder folder;
-  const std::string text = std::string(70000, 'q') + "\r\n\0end";
+  const std::string text = std::string(70000, 'q') + std::string("\r\n\0end", 6);
   write_file_atomically(folder / "big.txt", text);
   EXPECT_EQ(read_text_file(folder / "big.txt"), text);
-  struct Case {
-    std::string path;
-    std::errc reason;
-  };
-  const Case cases[] = {
-      {folder / "absent.xyz", std::errc::no_such_file_or_directory},
-      {folder / "", std::errc::is_a_directory},
-  };
-  for (const Case& c : cases) {
-    try {
-      read_text_file(c.path);
-      ADD_FAILURE() << c.path << " was read";
-    } catch (const FileError& e) {
-      EXPECT_EQ(e.reason(), c.reason);
-      EXPECT_EQ(std::string(e.what()),
-                c.path + ": cannot open the file (" + std::make_error_code(c.reason).message() + ")");
-      // Callers that only report failures catch it as bad input.
-      EXPECT_NE(dynamic_cast<const InputError*>(&e), nullptr);
-    }
-  }
+  for (const auto& [path, reason] : {std::pair{folder / "absent.xyz", std::errc::no_such_file_or_directory},
+                                     std::pair{folder / "", std::errc::is_a_directory}})
+    expect_file_error([&] { read_text_file(path); }, path, reason, "cannot open the file");
 }
 
 TEST(MakeFolder, MakesParentsAndNamesWhatBlocksIt) {
@@ -185,13 +171,9 @@ TEST(MakeFolder, MakesParentsAndNamesWhatBlocksIt) {
   EXPECT_TRUE(fs::is_directory(folder / "a/b/c"));
   make_folder(folder / "a/b/c");  // already there: nothing to do
   write_file_atomically(folder / "file", "x");
-  try {
-    make_folder(folder / "file/sub");
-    ADD_FAILURE() << "a folder inside a file";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.path(), folder / "file/sub");
-    EXPECT_NE(std::string(e.what()).find("cannot make the folder ("), std::string::npos) << e.what();
-  }
+  const std::string inside_a_file = folder / "file/sub";
+  expect_file_error([&] { make_folder(inside_a_file); }, inside_a_file, std::errc::not_a_directory,
+                    "cannot make the folder");
 }
 
 }  // namespace
