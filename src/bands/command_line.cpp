@@ -10,6 +10,9 @@ namespace qorn::bands {
 
 namespace {
 
+// `--option "value"`, as a diagnostic names what it refuses.
+std::string quoted(const std::string& option, const std::string& text) { return option + " \"" + text + "\""; }
+
 double real_value(const std::string& option, const std::string& text) {
   size_t used = 0;
   double value = 0;
@@ -19,19 +22,51 @@ double real_value(const std::string& option, const std::string& text) {
     used = 0;
   }
   if (used == 0 || used != text.size() || !std::isfinite(value))
-    throw InputError(option + " \"" + text + "\": expected a number");
+    throw InputError(quoted(option, text) + ": expected a number");
   return value;
 }
 
-int count_value(const std::string& option, const std::string& text, int least) {
-  const double value = real_value(option, text);
+}  // namespace
+
+CouplingKind coupling_kind(const std::string& setting, const std::string& name) {
+  if (name == "t") return CouplingKind::kT;
+  if (name == "t_eff") return CouplingKind::kTEff;
+  throw InputError(setting + ": expected t or t_eff");
+}
+
+const char* coupling_name(CouplingKind coupling) { return coupling == CouplingKind::kT ? "t" : "t_eff"; }
+
+const char* onsite_name(OnsiteEnergies onsite) { return onsite == OnsiteEnergies::kLevels ? "levels" : "equal"; }
+
+OnsiteEnergies onsite_energies(const std::string& setting, const std::string& name) {
+  if (name == "levels") return OnsiteEnergies::kLevels;
+  if (name == "equal") return OnsiteEnergies::kEqual;
+  throw InputError(setting + ": expected levels or equal");
+}
+
+std::vector<Carrier> carriers(const std::string& setting, const std::string& name) {
+  if (name == "holes") return {Carrier::kHoles};
+  if (name == "electrons") return {Carrier::kElectrons};
+  if (name == "both") return {Carrier::kHoles, Carrier::kElectrons};
+  throw InputError(setting + ": expected holes, electrons or both");
+}
+
+int whole_number(const std::string& setting, double value, int least) {
   if (value != std::floor(value) || value < least || value > 1e6)
-    throw InputError(option + " \"" + text + "\": expected a whole number from " + std::to_string(least) +
-                     " to 1000000");
+    throw InputError(setting + ": expected a whole number from " + std::to_string(least) + " to 1000000");
   return static_cast<int>(value);
 }
 
-}  // namespace
+double dos_width_mev(const std::string& setting, double mev) {
+  if (!(mev > 0) || !std::isfinite(mev)) throw InputError(setting + ": expected a positive width in meV");
+  return mev;
+}
+
+double electrons_per_molecule(const std::string& setting, double x) {
+  if (!(x > 0 && x <= 2))
+    throw InputError(setting + ": expected 0 < x ≤ 2 electrons per molecule in a band set of one orbital per molecule");
+  return x;
+}
 
 std::string usage() {
   return R"(Usage: qorn-bands PAIRS.json [options]
@@ -81,54 +116,20 @@ BandsOptions parse_command_line(const std::vector<std::string>& arguments) {
   using Setter = std::function<void(const std::string&, const std::string&)>;
   const std::map<std::string, Setter> setters{
       {"--orbital", [&](const std::string&, const std::string& v) { options.model.orbital = v; }},
-      {"--coupling",
-       [&](const std::string& o, const std::string& v) {
-         if (v == "t")
-           options.model.coupling = CouplingKind::kT;
-         else if (v == "t_eff")
-           options.model.coupling = CouplingKind::kTEff;
-         else
-           throw InputError(o + " \"" + v + "\": expected t or t_eff");
-       }},
-      {"--onsite",
-       [&](const std::string& o, const std::string& v) {
-         if (v == "levels")
-           options.model.onsite = OnsiteEnergies::kLevels;
-         else if (v == "equal")
-           options.model.onsite = OnsiteEnergies::kEqual;
-         else
-           throw InputError(o + " \"" + v + "\": expected levels or equal");
-       }},
-      {"--path", [&](const std::string&, const std::string& v) { options.path = v; }},
-      {"--path-points", [&](const std::string& o, const std::string& v) { options.path_points = count_value(o, v, 2); }},
-      {"--mesh", [&](const std::string& o, const std::string& v) { options.mesh = count_value(o, v, 1); }},
+      {"--coupling", [&](const std::string& o, const std::string& v) { options.model.coupling = coupling_kind(quoted(o, v), v); }},
+      {"--onsite", [&](const std::string& o, const std::string& v) { options.model.onsite = onsite_energies(quoted(o, v), v); }},
+      {"--path", [&](const std::string&, const std::string& v) { options.path = parse_k_path(v); }},
+      {"--path-points",
+       [&](const std::string& o, const std::string& v) { options.path_points = whole_number(quoted(o, v), real_value(o, v), 2); }},
+      {"--mesh", [&](const std::string& o, const std::string& v) { options.mesh = whole_number(quoted(o, v), real_value(o, v), 1); }},
       {"--dos-width",
-       [&](const std::string& o, const std::string& v) {
-         const double mev = real_value(o, v);
-         if (!(mev > 0)) throw InputError(o + " \"" + v + "\": expected a positive width in meV");
-         options.dos_width = mev / 1000;
-       }},
+       [&](const std::string& o, const std::string& v) { options.dos_width_mev = dos_width_mev(quoted(o, v), real_value(o, v)); }},
       {"--electrons-per-molecule",
-       [&](const std::string& o, const std::string& v) {
-         const double x = real_value(o, v);
-         if (!(x > 0 && x <= 2))
-           throw InputError(o + " " + v +
-                            ": expected 0 < x ≤ 2 electrons per molecule in a band set of one orbital per molecule");
-         options.electrons = x;
-       }},
+       [&](const std::string& o, const std::string& v) { options.electrons = electrons_per_molecule(o + " " + v, real_value(o, v)); }},
       {"--fermi-plane", [&](const std::string&, const std::string& v) { options.fermi_plane = parse_k_plane(v); }},
-      {"--fermi-grid", [&](const std::string& o, const std::string& v) { options.fermi_grid = count_value(o, v, 2); }},
-      {"--masses",
-       [&](const std::string& o, const std::string& v) {
-         if (v == "holes")
-           options.masses = {Carrier::kHoles};
-         else if (v == "electrons")
-           options.masses = {Carrier::kElectrons};
-         else if (v == "both")
-           options.masses = {Carrier::kHoles, Carrier::kElectrons};
-         else
-           throw InputError(o + " \"" + v + "\": expected holes, electrons or both");
-       }},
+      {"--fermi-grid",
+       [&](const std::string& o, const std::string& v) { options.fermi_grid = whole_number(quoted(o, v), real_value(o, v), 2); }},
+      {"--masses", [&](const std::string& o, const std::string& v) { options.masses = carriers(quoted(o, v), v); }},
       {"--plot", [&](const std::string&, const std::string& v) { options.plot = v; }},
       {"--json", [&](const std::string&, const std::string& v) { options.json = v; }},
   };

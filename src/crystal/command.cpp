@@ -26,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kQuietSeconds = 1.0;  // work shorter than this shows no progress
 
 constexpr const char* kUsage =
     "usage: qorn-crystal [options] FILE.cif\n"
@@ -159,18 +158,6 @@ std::vector<std::string> expand_inputs(const std::vector<std::string>& inputs) {
   return files;
 }
 
-int thread_count(int asked) {
-  if (asked > 0) return asked;
-  unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : int(n);
-}
-
-std::string seconds(double s) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f s", s);
-  return buffer;
-}
-
 double since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -178,15 +165,8 @@ double since(Clock::time_point start) {
 int run_one(const Arguments& a, const EhtParameters& parameters, std::ostream& out, std::ostream& err) {
   PipelineOptions options = a.options;
   options.threads = thread_count(a.jobs);
-  Clock::time_point start = Clock::now();
-  double shown = 0;
-  Progress progress = [&](std::size_t done, std::size_t all) {
-    double now = since(start);
-    if (now < kQuietSeconds || (now - shown < kQuietSeconds && done < all)) return;
-    shown = now;
-    err << "qorn-crystal: " << a.inputs[0] << ": pairs " << done << "/" << all << " (" << seconds(now) << ")\n";
-  };
-  StructureResult result = run_structure(a.inputs[0], parameters, options, progress);
+  StructureResult result =
+      run_structure(a.inputs[0], parameters, options, progress_lines(err, "qorn-crystal: " + a.inputs[0]));
   for (const std::string& w : result.molecules.warnings) err << "qorn-crystal: " << a.inputs[0] << ": warning: " << w << "\n";
   if (!a.deck.empty()) {
     Deck deck = make_deck(result);
@@ -241,7 +221,7 @@ int run_many(const Arguments& a, const std::vector<std::string>& files, const Eh
         err << "qorn-crystal: " << message << "\n";
       else if (since(start) > kQuietSeconds || n == files.size())
         err << "qorn-crystal: [" << n << "/" << files.size() << "] " << files[i] << " ("
-            << seconds(since(begun)) << ")\n";
+            << seconds_text(since(begun)) << ")\n";
     }
   };
   std::vector<std::thread> threads;
@@ -255,7 +235,7 @@ int run_many(const Arguments& a, const std::vector<std::string>& files, const Eh
   write_file_atomically((fs::path(a.out) / "summary.csv").string(), csv);
   out << csv;
   err << "qorn-crystal: " << files.size() - std::size_t(failures.load()) << " of " << files.size()
-      << " structures done in " << seconds(since(start)) << "; summary in "
+      << " structures done in " << seconds_text(since(start)) << "; summary in "
       << (fs::path(a.out) / "summary.csv").string() << "\n";
   return failures > 0 ? kExitInputError : 0;
 }
