@@ -77,9 +77,9 @@ std::string setting(const std::string& name, const std::string& value) { return 
 // The options of one run from keyword arguments, checked as the command
 // line checks them; None leaves the library's default.
 bands::BandsOptions bands_options(const std::string& orbital, const std::string& coupling, const std::string& onsite,
-                                  std::optional<KPath> path, double path_points, std::optional<double> mesh,
+                                  std::optional<KPath> path, int path_points, std::optional<int> mesh,
                                   std::optional<double> dos_width, std::optional<double> electrons,
-                                  std::optional<std::string> fermi_plane, double fermi_grid,
+                                  std::optional<std::string> fermi_plane, int fermi_grid,
                                   const std::optional<std::string>& masses) {
   bands::BandsOptions options;
   options.model.orbital = orbital;
