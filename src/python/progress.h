@@ -13,8 +13,13 @@
 
 namespace qorn::python {
 
-// sys.stderr.write as it is now (pytest and IDEs replace sys.stderr).
-inline py::object standard_error_writer() { return py::module_::import("sys").attr("stderr").attr("write"); }
+// sys.stderr.write as it is now (pytest and IDEs replace sys.stderr); a
+// callable that drops the text where there is no sys.stderr (pythonw).
+inline py::object standard_error_writer() {
+  const py::object stderr_stream = py::module_::import("sys").attr("stderr");
+  if (stderr_stream.is_none()) return py::cpp_function([](const py::args&) {});
+  return stderr_stream.attr("write");
+}
 
 // A Python callable called from C++ threads.  Built and destroyed with the
 // lock held; the calls take it.  The first exception the callable raises
