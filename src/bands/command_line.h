@@ -34,13 +34,15 @@ struct BandsOptions {
 // qorn::InputError "<setting>: expected ...".
 CouplingKind coupling_kind(const std::string& setting, const std::string& name);        // t, t_eff
 OnsiteEnergies onsite_energies(const std::string& setting, const std::string& name);    // levels, equal
-// The names these take, as the JSON report writes them.
-const char* coupling_name(CouplingKind coupling);
-const char* onsite_name(OnsiteEnergies onsite);
 std::vector<Carrier> carriers(const std::string& setting, const std::string& name);     // holes, electrons, both
 int whole_number(const std::string& setting, double value, int least);                   // least .. 1000000
 double dos_width_mev(const std::string& setting, double mev);                            // above 0
 double electrons_per_molecule(const std::string& setting, double x);                     // 0 < x <= 2
+
+// The names coupling_kind and onsite_energies take, as the JSON report
+// writes them.
+const char* coupling_name(CouplingKind coupling);
+const char* onsite_name(OnsiteEnergies onsite);
 
 // Throws qorn::InputError for an unknown option, a missing or malformed
 // value, or a missing input file name.

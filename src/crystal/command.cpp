@@ -26,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-
 constexpr const char* kUsage =
     "usage: qorn-crystal [options] FILE.cif\n"
     "       qorn-crystal [options] --out DIR FILE.cif|FOLDER ...\n"
