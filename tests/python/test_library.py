@@ -110,6 +110,8 @@ def test_qorn_eht_is_run_eht_with_the_default_options(ethylene_xyz):
     np.testing.assert_array_equal(from_tool.coefficients, from_stage.coefficients)
     assert from_tool.result.basis == from_stage.basis
     assert from_tool.molecule == from_stage.molecule == ethylene()
+    # A Molecule goes to the tool as it is.
+    np.testing.assert_array_equal(qorn.eht(ethylene()).coefficients, from_stage.coefficients)
 
 
 def test_molecule_positions_are_a_read_only_view():
