@@ -112,6 +112,9 @@ struct EhtResult {
   MoSet mos() const;                // levels and coefficients
 };
 
+// Throws qorn::InputError for a molecule without atoms, a K not above 0, an
+// element without parameters, a charge the valence electrons cannot give,
+// or an overlap matrix that is not positive definite.
 EhtResult run_eht(const Molecule& molecule, const EhtParameters& parameters,
                   const EhtOptions& options = {});
 

@@ -24,6 +24,11 @@ using KPath = std::vector<KPathPoint>;
 // label or with other than three numbers.
 KPath parse_k_path(const std::string& text);
 
+// The same checks on a path given as points (not parsed from text), and a
+// label and finite coordinates on every point; `name` names the path in
+// the diagnostic ("--path").
+void check_k_path(const KPath& path, const std::string& name);
+
 // The path through Γ and the face and edge centres of the reciprocal cell:
 // with u, v the two axes of largest dispersion (axis_dispersion_weights) and
 // w the third, Γ–U–M–Γ–V–M′–Γ–W with U = ½ along u, M = (½, ½) and

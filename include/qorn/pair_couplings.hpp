@@ -83,6 +83,9 @@ std::vector<OrbitalCoupling> pair_coupling(const MolecularCrystal& crystal,
 // computed for it (`couplings[p]` for pair p, one per orbital name of
 // `orbitals`), the molecules with their centroids and orbital energies,
 // and what the crystal says of itself (data block, cell, warnings).
+// Throws qorn::InputError when the parts do not match: orbitals for other
+// than the cell's molecules, couplings for other than the table's pairs or
+// orbital names.
 CouplingTable coupling_table(const Crystal& crystal, const MolecularCrystal& molecules, const PairTable& table,
                              const CrystalOrbitals& orbitals,
                              const std::vector<std::vector<OrbitalCoupling>>& couplings,

@@ -15,4 +15,7 @@ inline constexpr float kAngstromToBohrF = 1.8897269f;
 inline constexpr double kBohrInAngstrom = 0.529177210903;
 inline constexpr double kAngstromToBohr = 1.0 / kBohrInAngstrom;
 
+// Tables and options that speak of small energies (widths, couplings) in meV.
+inline constexpr double kMeVPerEV = 1000.0;
+
 }  // namespace qorn

@@ -1,5 +1,7 @@
 #include "bands/analysis.h"
 
+#include "qorn/units.hpp"
+
 namespace qorn::bands {
 
 BandsResult analyse(const CouplingTable& table, const BandsOptions& options, std::ostream& progress) {
@@ -9,7 +11,8 @@ BandsResult analyse(const CouplingTable& table, const BandsOptions& options, std
   r.options = options.model;
   r.model = tight_binding_model(table, options.model);
   r.default_path = !options.path;
-  r.path = options.path ? parse_k_path(*options.path) : default_k_path(r.model);
+  if (options.path) check_k_path(*options.path, "path");
+  r.path = options.path ? *options.path : default_k_path(r.model);
   r.along_path = bands_along_path(r.model, r.path, options.path_points);
 
   const auto divisions = mesh_divisions(r.model, options.mesh.value_or(default_mesh_divisions(r.model)));
@@ -20,7 +23,8 @@ BandsResult analyse(const CouplingTable& table, const BandsOptions& options, std
              << points << " points, " << r.model.size() << " bands)\n";
   r.mesh = mesh_bands(r.model, divisions);
   r.ranges = band_ranges(r.mesh, r.along_path);
-  r.dos = density_of_states(r.mesh, options.dos_width.value_or(default_dos_width(r.mesh)));
+  r.dos = density_of_states(r.mesh, options.dos_width_mev ? *options.dos_width_mev / kMeVPerEV
+                                                         : default_dos_width(r.mesh));
 
   if (options.electrons) {
     r.electrons = options.electrons;

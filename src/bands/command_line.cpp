@@ -1,5 +1,7 @@
 #include "bands/command_line.h"
 
+#include <cmath>
+
 #include "qorn/errors.hpp"
 #include "support/options.h"
 
@@ -10,8 +12,50 @@ using support::UsageError;
 namespace {
 
 constexpr int kMostPoints = 1000000;  // k points along the path, mesh divisions, grid cells
+// `--option "value"`, as a diagnostic names what it refuses.
+std::string quoted(const std::string& option, const std::string& text) { return option + " \"" + text + "\""; }
 
 }  // namespace
+
+CouplingKind coupling_kind(const std::string& setting, const std::string& name) {
+  if (name == "t") return CouplingKind::kT;
+  if (name == "t_eff") return CouplingKind::kTEff;
+  throw InputError(setting + ": expected t or t_eff");
+}
+
+const char* coupling_name(CouplingKind coupling) { return coupling == CouplingKind::kT ? "t" : "t_eff"; }
+
+const char* onsite_name(OnsiteEnergies onsite) { return onsite == OnsiteEnergies::kLevels ? "levels" : "equal"; }
+
+OnsiteEnergies onsite_energies(const std::string& setting, const std::string& name) {
+  if (name == "levels") return OnsiteEnergies::kLevels;
+  if (name == "equal") return OnsiteEnergies::kEqual;
+  throw InputError(setting + ": expected levels or equal");
+}
+
+std::vector<Carrier> carriers(const std::string& setting, const std::string& name) {
+  if (name == "holes") return {Carrier::kHoles};
+  if (name == "electrons") return {Carrier::kElectrons};
+  if (name == "both") return {Carrier::kHoles, Carrier::kElectrons};
+  throw InputError(setting + ": expected holes, electrons or both");
+}
+
+int whole_number(const std::string& setting, double value, int least) {
+  if (value != std::floor(value) || value < least || value > 1e6)
+    throw InputError(setting + ": expected a whole number from " + std::to_string(least) + " to 1000000");
+  return static_cast<int>(value);
+}
+
+double dos_width_mev(const std::string& setting, double mev) {
+  if (!(mev > 0) || !std::isfinite(mev)) throw InputError(setting + ": expected a positive width in meV");
+  return mev;
+}
+
+double electrons_per_molecule(const std::string& setting, double x) {
+  if (!(x > 0 && x <= 2))
+    throw InputError(setting + ": expected 0 < x ≤ 2 electrons per molecule in a band set of one orbital per molecule");
+  return x;
+}
 
 std::string usage() {
   return R"(Usage: qorn-bands PAIRS.json [options]
@@ -56,53 +100,29 @@ Energies in eV, k in 1/A (Cartesian) or fractional, masses in electron masses.
 )";
 }
 
-CouplingKind coupling_kind(const std::string& what, const std::string& name) {
-  if (name == "t") return CouplingKind::kT;
-  if (name == "t_eff") return CouplingKind::kTEff;
-  throw InputError(what + " \"" + name + "\": expected t or t_eff");
-}
-
-OnsiteEnergies onsite_energies(const std::string& what, const std::string& name) {
-  if (name == "levels") return OnsiteEnergies::kLevels;
-  if (name == "equal") return OnsiteEnergies::kEqual;
-  throw InputError(what + " \"" + name + "\": expected levels or equal");
-}
-
-std::vector<Carrier> carriers(const std::string& what, const std::string& name) {
-  if (name == "holes") return {Carrier::kHoles};
-  if (name == "electrons") return {Carrier::kElectrons};
-  if (name == "both") return {Carrier::kHoles, Carrier::kElectrons};
-  throw InputError(what + " \"" + name + "\": expected holes, electrons or both");
-}
-
 BandsOptions parse_command_line(const std::vector<std::string>& arguments) {
   BandsOptions options;
   using support::valued;
   using support::whole_value;
   const std::vector<support::Option> table{
       valued("--orbital", [&](const std::string& v) { options.model.orbital = v; }),
-      valued("--coupling", [&](const std::string& v) { options.model.coupling = coupling_kind("--coupling", v); }),
-      valued("--onsite", [&](const std::string& v) { options.model.onsite = onsite_energies("--onsite", v); }),
-      valued("--path", [&](const std::string& v) { options.path = v; }),
+      valued("--coupling", [&](const std::string& v) { options.model.coupling = coupling_kind(quoted("--coupling", v), v); }),
+      valued("--onsite", [&](const std::string& v) { options.model.onsite = onsite_energies(quoted("--onsite", v), v); }),
+      valued("--path", [&](const std::string& v) { options.path = parse_k_path(v); }),
       valued("--path-points", [&](const std::string& v) { options.path_points = whole_value("--path-points", v, 2, kMostPoints); }),
       valued("--mesh", [&](const std::string& v) { options.mesh = whole_value("--mesh", v, 1, kMostPoints); }),
       valued("--dos-width",
              [&](const std::string& v) {
-               const double mev = support::real_value("--dos-width", v);
-               if (!(mev > 0)) throw UsageError("--dos-width \"" + v + "\": expected a positive width in meV");
-               options.dos_width = mev / 1000;
+               options.dos_width_mev = dos_width_mev(quoted("--dos-width", v), support::real_value("--dos-width", v));
              }),
       valued("--electrons-per-molecule",
              [&](const std::string& v) {
-               const double x = support::real_value("--electrons-per-molecule", v);
-               if (!(x > 0 && x <= 2))
-                 throw UsageError("--electrons-per-molecule " + v +
-                                  ": expected 0 < x ≤ 2 electrons per molecule in a band set of one orbital per molecule");
-               options.electrons = x;
+               options.electrons = electrons_per_molecule("--electrons-per-molecule " + v,
+                                                          support::real_value("--electrons-per-molecule", v));
              }),
       valued("--fermi-plane", [&](const std::string& v) { options.fermi_plane = parse_k_plane(v); }),
       valued("--fermi-grid", [&](const std::string& v) { options.fermi_grid = whole_value("--fermi-grid", v, 2, kMostPoints); }),
-      valued("--masses", [&](const std::string& v) { options.masses = carriers("--masses", v); }),
+      valued("--masses", [&](const std::string& v) { options.masses = carriers(quoted("--masses", v), v); }),
       valued("--plot", [&](const std::string& v) { options.plot = v; }),
       valued("--json", [&](const std::string& v) { options.json = v; }),
   };

@@ -62,12 +62,25 @@ KPath parse_k_path(const std::string& text) {
   }
   if (!text.empty() && trimmed(text).back() == ',')
     throw InputError("--path ends with a comma, expected a point after it");
+  check_k_path(path, "--path");
+  return path;
+}
+
+void check_k_path(const KPath& path, const std::string& name) {
+  if (path.empty()) throw InputError(name + " is empty, expected at least two labelled k points");
+  for (size_t i = 0; i < path.size(); ++i) {
+    const KPathPoint& p = path[i];
+    if (p.label.empty())
+      throw InputError(name + ", point " + std::to_string(i + 1) + ": no label, expected a label such as \"X\"");
+    if (!p.k.allFinite())
+      throw InputError(name + ", point " + std::to_string(i + 1) + " (" + p.label +
+                       "): a coordinate is not a number, expected three finite fractional coordinates");
+  }
   if (path.size() < 2)
-    throw InputError("--path has one point (" + path.front().label + "), expected at least two");
+    throw InputError(name + " has one point (" + path.front().label + "), expected at least two");
   bool moves = false;
   for (const KPathPoint& p : path) moves = moves || p.k != path.front().k;
-  if (!moves) throw InputError("--path stays at one k point, expected points that differ");
-  return path;
+  if (!moves) throw InputError(name + " stays at one k point, expected points that differ");
 }
 
 KPath default_k_path(const TightBindingModel& model) {

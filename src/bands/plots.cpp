@@ -108,7 +108,7 @@ std::vector<PlotText> band_plot_files(const BandsResult& r, const std::string& s
      << format("dosmax = %.6f\n", 1.08 * std::max(dos_max, 1e-9));
   if (r.fermi) gp << format("fermi = %.6f\n", *r.fermi);
   gp << "title_text = " << quoted(r.model.orbital + " bands of " + std::filesystem::path(r.source).filename().string() +
-                                  ", transfer integrals " + (r.model.coupling == CouplingKind::kT ? "t" : "t_eff"))
+                                  ", transfer integrals " + coupling_name(r.model.coupling))
      << "\n";
   std::ostringstream tics;
   for (size_t i = 0; i < r.along_path.ticks.size(); ++i)

@@ -33,8 +33,6 @@ std::string triple(const Eigen::Vector3d& v, const char* pattern = "%7.4f") {
   return out;
 }
 
-const char* coupling_name(CouplingKind c) { return c == CouplingKind::kT ? "t" : "t_eff"; }
-const char* onsite_name(OnsiteEnergies o) { return o == OnsiteEnergies::kLevels ? "levels" : "equal"; }
 const char* carrier_name(Carrier c) { return c == Carrier::kHoles ? "holes" : "electrons"; }
 const char* axis_name(int axis) { return axis == 0 ? "a" : axis == 1 ? "b" : "c"; }
 

@@ -26,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kQuietSeconds = 1.0;  // work shorter than this shows no progress
 constexpr int kMostJobs = 1024;
 
 constexpr const char* kUsage =
@@ -134,12 +133,6 @@ std::vector<std::string> expand_inputs(const std::vector<std::string>& inputs) {
   return files;
 }
 
-std::string seconds(double s) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f s", s);
-  return buffer;
-}
-
 double since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -147,15 +140,8 @@ double since(Clock::time_point start) {
 int run_one(const Arguments& a, const EhtParameters& parameters, std::ostream& out, std::ostream& err) {
   PipelineOptions options = a.options;
   options.threads = support::thread_count(a.jobs);
-  Clock::time_point start = Clock::now();
-  double shown = 0;
-  Progress progress = [&](std::size_t done, std::size_t all) {
-    double now = since(start);
-    if (now < kQuietSeconds || (now - shown < kQuietSeconds && done < all)) return;
-    shown = now;
-    err << "qorn-crystal: " << a.inputs[0] << ": pairs " << done << "/" << all << " (" << seconds(now) << ")\n";
-  };
-  StructureResult result = run_structure(a.inputs[0], parameters, options, progress);
+  StructureResult result =
+      run_structure(a.inputs[0], parameters, options, progress_lines(err, "qorn-crystal: " + a.inputs[0]));
   for (const std::string& w : result.molecules.warnings) err << "qorn-crystal: " << a.inputs[0] << ": warning: " << w << "\n";
   if (!a.deck.empty()) {
     Deck deck = make_deck(result);
@@ -210,7 +196,7 @@ int run_many(const Arguments& a, const std::vector<std::string>& files, const Eh
       err << "qorn-crystal: " << message << "\n";
     else if (since(start) > kQuietSeconds || n == files.size())
       err << "qorn-crystal: [" << n << "/" << files.size() << "] " << files[i] << " ("
-          << seconds(since(begun)) << ")\n";
+          << seconds_text(since(begun)) << ")\n";
   };
   support::parallel_for(files.size(), support::thread_count(a.jobs), structure);
 
@@ -219,7 +205,7 @@ int run_many(const Arguments& a, const std::vector<std::string>& files, const Eh
   support::write_file_atomically((fs::path(a.out) / "summary.csv").string(), csv);
   out << csv;
   err << "qorn-crystal: " << files.size() - std::size_t(failures.load()) << " of " << files.size()
-      << " structures done in " << seconds(since(start)) << "; summary in "
+      << " structures done in " << seconds_text(since(start)) << "; summary in "
       << (fs::path(a.out) / "summary.csv").string() << "\n";
   return failures > 0 ? support::kExitFailure : support::kExitSuccess;
 }

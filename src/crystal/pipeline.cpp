@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -10,13 +11,13 @@
 #include <utility>
 
 #include "qorn/errors.hpp"
+#include "qorn/units.hpp"
 #include "support/parallel.h"
 
 namespace qorn::crystal {
 
 namespace {
 
-constexpr double kMeVPerEV = 1000.0;
 // Operations are read with translations in multiples of 1/24 of a cell.
 constexpr int kTranslationDenominator = 24;
 
@@ -72,8 +73,31 @@ StructureResult run_structure(const std::string& cif, const EhtParameters& param
   return run_structure(read_cif(cif), parameters, options, progress);
 }
 
+std::string seconds_text(double seconds) { return format("%.2f s", seconds); }
+
+Progress progress_lines(std::ostream& out, const std::string& prefix) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  return [&out, prefix, start, shown = 0.0](std::size_t done, std::size_t all) mutable {
+    const double now = std::chrono::duration<double>(Clock::now() - start).count();
+    if (now < kQuietSeconds || (now - shown < kQuietSeconds && done < all)) return;
+    shown = now;
+    out << prefix << ": pairs " << done << "/" << all << " (" << seconds_text(now) << ")\n";
+  };
+}
+
+void check_options(const PipelineOptions& options) {
+  if (!std::isfinite(options.couplings.classic_energy))
+    throw InputError("energy " + format("%g", options.couplings.classic_energy) +
+                     ": expected the finite energy E of t = E S in eV");
+  if (options.couplings.orbitals.empty()) throw InputError("orbitals: expected at least one name such as HOMO or LUMO-1");
+  if (options.threads < 1)
+    throw InputError("threads " + std::to_string(options.threads) + ": expected at least one thread");
+}
+
 StructureResult run_structure(Crystal crystal, const EhtParameters& parameters,
                               const PipelineOptions& options, const Progress& progress) {
+  check_options(options);
   StructureResult r;
   r.options = options;
   r.crystal = std::move(crystal);
@@ -175,6 +199,18 @@ CouplingTable coupling_table(const Crystal& crystal, const MolecularCrystal& m, 
                              const CouplingOptions& options) {
   using crystal::operation_text;
   const std::vector<std::string>& names = orbitals.names;
+  // The parts may come from separate calls (the Python package): they must
+  // describe the same molecules and pairs.
+  if (orbitals.molecules.size() != m.molecules.size())
+    throw InputError(crystal.source + ": orbitals of " + std::to_string(orbitals.molecules.size()) +
+                     " molecules, expected one set per molecule of the cell (" + std::to_string(m.molecules.size()) + ")");
+  if (couplings.size() != table.pairs.size())
+    throw InputError(crystal.source + ": couplings of " + std::to_string(couplings.size()) + " pairs, expected " +
+                     std::to_string(table.pairs.size()) + ", one per pair of the table");
+  for (std::size_t p = 0; p < couplings.size(); ++p)
+    if (couplings[p].size() != names.size())
+      throw InputError(crystal.source + ": pair " + std::to_string(p) + " has " + std::to_string(couplings[p].size()) +
+                       " couplings, expected one per orbital name (" + std::to_string(names.size()) + ")");
   CouplingTable out;
   out.source = crystal.source;
   out.units = coupling_table_units();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,23 @@ struct StructureResult {
 
 // Progress callback: pairs done, pairs in all.
 using Progress = std::function<void(std::size_t, std::size_t)>;
+
+// Work shorter than this (s) shows no progress, and longer work a line at
+// most this often.
+inline constexpr double kQuietSeconds = 1.0;
+
+// "1.25 s"
+std::string seconds_text(double seconds);
+
+// The progress the command shows: "PREFIX: pairs 40/120 (1.02 s)" on `out`
+// once the pairs have taken kQuietSeconds, then at most once in that time,
+// and at the end.  `out` must outlive the callback.
+Progress progress_lines(std::ostream& out, const std::string& prefix);
+
+// Throws qorn::InputError for options no run can use: a classic energy
+// that is not finite, no orbital names, fewer than one thread.
+// run_structure checks them first.
+void check_options(const PipelineOptions& options);
 
 StructureResult run_structure(const std::string& cif, const EhtParameters& parameters,
                               const PipelineOptions& options, const Progress& progress = {});

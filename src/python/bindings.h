@@ -1,6 +1,5 @@
-// The parts of the compiled module _qorn, one per tool, and what they share:
-// errors as Python exceptions, numpy views of C++ results, JSON values as
-// Python objects.
+// What the parts of the compiled module _qorn share: errors as Python
+// exceptions, numpy views of C++ results, JSON values as Python objects.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +18,6 @@ namespace qorn::python {
 namespace py = pybind11;
 
 void bind_errors(py::module_& module);
-void bind_eht(py::module_& module);
-void bind_crystal(py::module_& module);
-void bind_bands(py::module_& module);
 
 // A read-only numpy array over C++ data that `owner` keeps alive: no copy.
 // Strides in bytes.

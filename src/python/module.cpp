@@ -1,13 +1,33 @@
-// The compiled part of the Python package qorn (see qorn/__init__.py for
-// the public functions).
+// The compiled part of the Python package qorn: the library's values and
+// stages, one binding file per topic, added in the order the stages run
+// (a type is bound before the defaults of later functions use it).
 #include "python/bindings.h"
+
+namespace qorn::python {
+void add_molecule(py::module_& module);
+void add_basis(py::module_& module);
+void add_overlap(py::module_& module);
+void add_eht(py::module_& module);
+void add_pairs(py::module_& module);
+void add_crystal(py::module_& module);
+void add_coupling_table(py::module_& module);
+void add_tight_binding(py::module_& module);
+void add_bands(py::module_& module);
+}  // namespace qorn::python
 
 PYBIND11_MODULE(_qorn, module) {
   module.doc() =
-      "Compiled core of the qorn package: extended-Hückel MOs, crystal pair couplings and "
-      "tight-binding bands over the toolkit's libraries.  Use the functions of the qorn package.";
+      "Compiled core of the qorn package: the toolkit's values (Molecule, Basis, Crystal, CouplingTable, ...) "
+      "and stages (overlap_matrix, run_eht, build_molecules, find_pairs, tight_binding_model, ...), and the "
+      "runs of qorn-eht, qorn-crystal and qorn-bands.  Use them through the qorn package.";
   qorn::python::bind_errors(module);
-  qorn::python::bind_eht(module);
-  qorn::python::bind_crystal(module);
-  qorn::python::bind_bands(module);
+  qorn::python::add_molecule(module);
+  qorn::python::add_basis(module);
+  qorn::python::add_overlap(module);
+  qorn::python::add_eht(module);
+  qorn::python::add_pairs(module);
+  qorn::python::add_crystal(module);
+  qorn::python::add_coupling_table(module);
+  qorn::python::add_tight_binding(module);
+  qorn::python::add_bands(module);
 }

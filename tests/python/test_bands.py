@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import qorn
-from conftest import SOURCE, tool_json
+from conftest import ANTHRACENE_CIF, SOURCE, tool_json
 
 # A coarse mesh keeps the tests quick; both sides use it.
 MESH = 12
@@ -16,16 +16,34 @@ OPTION_CASES = [
     ({}, []),
     ({"orbital": "LUMO", "coupling": "t", "electrons_per_molecule": 0.5, "masses": "both"},
      ["--orbital", "LUMO", "--coupling", "t", "--electrons-per-molecule", "0.5", "--masses", "both"]),
-    ({"path": "G 0 0 0, Y 0 0.5 0, C 0.5 0.5 0", "path_points": 40, "onsite": "equal", "dos_width": 0.005},
+    # dos_width in meV, as --dos-width.
+    ({"path": "G 0 0 0, Y 0 0.5 0, C 0.5 0.5 0", "path_points": 40, "onsite": "equal", "dos_width": 5},
      ["--path", "G 0 0 0, Y 0 0.5 0, C 0.5 0.5 0", "--path-points", "40", "--onsite", "equal",
       "--dos-width", "5"]),
+    ({"path": [("G", (0, 0, 0)), ("Z", (0, 0, 0.5)), ("E", (0.5, 0, 0.5))], "fermi_plane": "ac", "fermi_grid": 50,
+      "electrons_per_molecule": 1.5},
+     ["--path", "G 0 0 0, Z 0 0 0.5, E 0.5 0 0.5", "--fermi-plane", "ac", "--fermi-grid", "50",
+      "--electrons-per-molecule", "1.5"]),
 ]
+OPTION_IDS = ["defaults", "lumo-t-filling-masses", "path-onsite-dos", "points-fermi-plane"]
 
 
-@pytest.mark.parametrize("keywords, options", OPTION_CASES, ids=["defaults", "lumo-t-filling-masses", "path-onsite-dos"])
+@pytest.mark.parametrize("keywords, options", OPTION_CASES, ids=OPTION_IDS)
 def test_json_is_the_commands_json(tmp_path, anthracene_table, keywords, options):
     expected = tool_json("qorn-bands", tmp_path, anthracene_table, "--mesh", MESH, *options)
     assert qorn.bands(str(anthracene_table), mesh=MESH, **keywords).to_json() == expected
+
+
+@pytest.mark.parametrize("keywords, options", OPTION_CASES, ids=OPTION_IDS)
+def test_bands_of_the_crystal_result_are_the_commands_on_its_json(tmp_path, anthracene_table, anthracene, keywords,
+                                                                   options):
+    # qorn-crystal --json, then qorn-bands on that file, against the
+    # CouplingTable handed over in memory: the same document but for the
+    # name of the table's source.
+    expected = json.loads(tool_json("qorn-bands", tmp_path, anthracene_table, "--mesh", MESH, *options))
+    found = json.loads(qorn.bands(anthracene, mesh=MESH, **keywords).to_json())
+    assert found.pop("source") == str(ANTHRACENE_CIF) and expected.pop("source") == str(anthracene_table)
+    assert found == expected
 
 
 def test_results_in_memory_equal_the_files(tmp_path, anthracene, anthracene_table):
@@ -114,3 +132,39 @@ def test_fermi_surface_of_the_half_filled_square_lattice():
     np.testing.assert_allclose(np.abs(points).sum(axis=1), half, atol=1e-9)
     # A full band set has no Fermi surface.
     assert qorn.bands(SOURCE / "examples" / "bands" / "square.json", electrons_per_molecule=2, mesh=20).fermi_surface is None
+
+
+SQUARE = SOURCE / "examples" / "bands" / "square.json"
+# 1001 x 1001 k points, beyond the million eigenvalues that make the
+# analysis announce its mesh.
+LARGE_MESH = 1001
+MESH_LINE = f"qorn-bands: bands on a {LARGE_MESH} x {LARGE_MESH} x 1 k mesh"
+
+
+def collect(lines):
+    return lines.append
+
+
+def refuse(_):
+    raise ZeroDivisionError("stop")
+
+
+@pytest.mark.parametrize("mesh, progress, announced", [
+    (LARGE_MESH, None, "stderr"),          # sys.stderr as Python sees it, not the C++ stream
+    (LARGE_MESH, "callback", "callback"),  # only the callback
+    (20, None, None),                      # a quick mesh says nothing
+])
+def test_progress_reaches_sys_stderr_or_the_callback(capsys, mesh, progress, announced):
+    lines = []
+    result = qorn.bands(SQUARE, mesh=mesh, path_points=20, progress=collect(lines) if progress else None)
+    assert result.mesh == [mesh, mesh, 1]
+    err = capsys.readouterr().err
+    assert (MESH_LINE in err) == (announced == "stderr")
+    assert [line.startswith(MESH_LINE) for line in lines] == ([True] if announced == "callback" else [])
+    if announced == "callback":
+        assert err == "" and lines[0].endswith("\n")
+
+
+def test_an_exception_of_the_progress_callback_is_raised_after_the_work():
+    with pytest.raises(ZeroDivisionError, match="stop"):
+        qorn.bands(SQUARE, mesh=LARGE_MESH, path_points=20, progress=refuse)

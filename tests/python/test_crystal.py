@@ -140,3 +140,16 @@ def test_the_commands_warnings_are_python_warnings(tmp_path):
         result = qorn.crystal(cif)
     assert [str(w.message) for w in caught] == printed
     assert len(result.warnings) == len(printed)
+
+
+@pytest.mark.parametrize("jobs", [1, 2])
+def test_pair_progress_reaches_the_callback_and_a_quick_run_prints_nothing(capsys, anthracene, jobs):
+    calls = []
+    result = qorn.crystal(str(ANTHRACENE_CIF), jobs=jobs, progress=lambda done, total: calls.append((done, total)))
+    total = len(result.pairs)
+    # One call per pair with the count of pairs done (threads may report
+    # out of turn).
+    assert sorted(calls) == [(done, total) for done in range(1, total + 1)]
+    # The command shows progress only after a second; so does the default.
+    assert result.to_json() == qorn.crystal(str(ANTHRACENE_CIF), jobs=jobs).to_json() == anthracene.to_json()
+    assert capsys.readouterr().err == ""

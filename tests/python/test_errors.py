@@ -69,8 +69,13 @@ def test_a_missing_parameter_file_is_an_os_error(tmp_path, ethylene_xyz):
     (lambda xyz, table: qorn.bands(table, electrons_per_molecule=3), "0 < x ≤ 2"),
     (lambda xyz, table: qorn.bands(table, path="G 0 0 0"), "one point"),
     (lambda xyz, table: qorn.bands(table, mesh=0), "mesh"),
+    (lambda xyz, table: qorn.bands(table, dos_width=0), "positive width in meV"),
+    (lambda xyz, table: qorn.bands(table, path=[("G", (0, 0, 0))]), "one point"),
+    (lambda xyz, table: qorn.bands(table, path=[("G", (0, 0, 0)), ("X", (float("nan"), 0, 0))]), "not a number"),
+    (lambda xyz, table: qorn.bands(table, path_points=1), "path_points 1: expected a whole number from 2"),
 ], ids=["k-zero", "charge-beyond-electrons", "negative-cutoff", "absent-orbital", "energy-nan",
-        "coupling-name", "orbital-not-in-table", "overfilled", "one-point-path", "mesh-zero"])
+        "coupling-name", "orbital-not-in-table", "overfilled", "one-point-path", "mesh-zero", "dos-width-zero",
+        "one-point-list", "nan-point", "one-path-point"])
 def test_bad_options_are_value_errors(ethylene_xyz, anthracene_table, call, message):
     with pytest.raises(ValueError, match=message):
         call(str(ethylene_xyz), str(anthracene_table))

@@ -1,17 +1,30 @@
 """qorn: charge transport in molecular crystals from Python.
 
-The toolkit's three tools on the same libraries as the commands:
+The C++ library's values and stages under their own names, and the three
+tools as compositions of them:
+
+    Molecule, Basis, Shell, ExponentTerm, MoSet          the overlap engine's inputs
+    slater_overlap, overlap_matrix, mo_overlap           the overlap engine
+    EhtOptions, run_eht -> EhtResult                     extended-Hückel MOs
+    read_cif -> Crystal, build_molecules -> MolecularCrystal
+    find_pairs -> PairTable, crystal_orbitals, pair_coupling, coupling_table
+    CouplingTable, read_coupling_table, parse_coupling_table, coupling_table_json
+    tight_binding_model -> TightBindingModel, band_energies, bloch_hamiltonian
 
     eht(structure, charge=0, k=1.75, weighted=True)            like qorn-eht
     crystal(structure, cutoff=5.0, energy=-10.0)               like qorn-crystal
     bands(pairs, orbital="HOMO", coupling="t_eff",
           electrons_per_molecule=None, path=None)              like qorn-bands
 
-`structure` is a file (XYZ for eht, CIF for crystal) or an ase.Atoms (with
-its cell for crystal).  Units: Å, eV; k in fractional reciprocal
-coordinates.  Bad input raises ValueError, a file that cannot be read
-OSError (FileNotFoundError, ...), with the diagnostic the command prints.
-Every result has to_json(), the document the command's --json writes.
+Every default is the C++ library's (its option structs, bound as
+EhtOptions, PairOptions, CouplingOptions, BandsOptions, ...), and every
+check is the library's.  Units are the commands': Å, eV, Slater exponents
+in 1/bohr, the DOS width in meV; k in fractional reciprocal coordinates.
+Bad input raises ValueError, a file that cannot be read OSError
+(FileNotFoundError, ...), with the diagnostic the command prints.  Arrays
+are read-only numpy views of the C++ values.  Progress (crystal pairs, band
+meshes) goes to sys.stderr or to a `progress` callable.  The results of the
+tools have to_json(), the document the command's --json writes.
 """
 
 import json
@@ -19,12 +32,32 @@ import os
 import warnings
 
 from . import _qorn
-from ._qorn import BandPath, BandsResult, CrystalResult, DensityOfStates, EhtResult
+from ._qorn import (CLASSIC_CUTOFF_BOHR, MAX_ANGULAR_MOMENTUM, MAX_PRINCIPAL_QUANTUM_NUMBER, NO_CUTOFF, Atom,
+                    AtomSite, BandPath, BandsOptions, BandsResult, Basis, BasisFunction, BasisOverlap, CellMolecule,
+                    CellParameters, CouplingOptions, CouplingTable, CouplingTableClass, CouplingTableMolecule,
+                    CouplingTableOrigin, CouplingTablePair, Crystal, CrystalOrbitals, CrystalResult, DensityOfStates,
+                    EhtElement, EhtOptions, EhtParameters, EhtResult, EhtRun, EhtShellParameters, ExponentTerm, Hopping,
+                    KPathPoint, Lattice, MolecularCrystal, Molecule, MoleculeOptions, MoleculeOrbitals, MoleculePair,
+                    MoOverlapResult, MoSet, OrbitalCoupling, OverlapOptions, PairClass, PairCoupling, PairOptions,
+                    PairOverlap, PairTable, RejectedPair, Shell, SlaterFunction, SymmetryOperation, TightBindingModel,
+                    TightBindingOptions, analyse, atom_distances_bohr, axis_dispersion_weights, band_energies,
+                    basis_functions, bloch_hamiltonian, build_molecules, cartesian_k, cell_volume, centroid,
+                    check_cell, coupling_table, coupling_table_json, coupling_table_units, crystal_orbitals,
+                    default_eht_parameters, default_k_path, evaluable_shell, find_pairs, formula, fractional_k,
+                    lattice_vectors, mo_overlap, overlap_matrix, p1_crystal, pair_coupling, parse_coupling_table,
+                    parse_k_path, read_cif, read_cif_text, read_coupling_table, read_eht_parameters,
+                    reciprocal_vectors, run_eht, slater_overlap, tight_binding_model, translated)
 
-__all__ = ["eht", "crystal", "bands", "EhtResult", "CrystalResult", "BandsResult", "BandPath",
-           "DensityOfStates"]
+__all__ = [name for name in dir(_qorn) if not name.startswith("_") and name not in
+           ("eht_file", "eht_molecule", "crystal_file", "crystal_structure")] + ["eht", "crystal", "bands"]
 
 _QUANTITIES = ("S", "S_classic", "t", "J", "t_eff")
+
+# The library's defaults, read once from its default-constructed options.
+_EHT = EhtOptions()
+_PAIRS = PairOptions()
+_COUPLINGS = CouplingOptions()
+_BANDS = BandsOptions()
 
 
 def _is_path(value):
@@ -45,53 +78,67 @@ def _require_atoms(structure, what):
         raise TypeError(f"structure: expected {what} or an ase.Atoms, found {type(structure).__name__}")
 
 
-def eht(structure, charge=0, k=1.75, weighted=True, *, parameters=(), classic_cutoff=False):
-    """Extended-Hückel MOs of one molecule.
+def eht(structure, charge=_EHT.charge, k=_EHT.k, weighted=_EHT.weighted, *, parameters=(), classic_cutoff=False):
+    """Extended-Hückel MOs of one molecule, as qorn-eht.
 
-    structure       XYZ file (path) or ase.Atoms (positions in Å)
+    structure       XYZ file (path), a Molecule, or an ase.Atoms (positions in Å)
     charge          total charge (e)
     k               Wolfsberg-Helmholz constant
     weighted        weighted formula K' = K + D^2 + D^4 (1 - K) (True) or plain K
     parameters      parameter files replacing or adding elements of the built-in table
-    classic_cutoff  leave out atom pairs beyond 10 bohr, as the classic qorn program does
+    classic_cutoff  leave out atom pairs beyond CLASSIC_CUTOFF_BOHR (10 bohr), as the
+                    classic qorn program does
 
-    Returns an EhtResult: levels (eV), occupations, homo, lumo (indices from 0),
-    coefficients (levels x basis), overlap, basis, to_json().
+    Returns an EhtRun: levels (eV), occupations, homo, lumo (indices from 0),
+    coefficients (levels x basis), overlap, basis (dicts), mulliken, result (the
+    EhtResult), to_json().
     """
     files = _files(parameters)
+    options = EhtOptions(charge=charge, k=k, weighted=weighted,
+                         cutoff_bohr=CLASSIC_CUTOFF_BOHR if classic_cutoff else _EHT.cutoff_bohr)
     if _is_path(structure):
-        return _qorn.eht_file(os.fspath(structure), charge, k, weighted, files, classic_cutoff)
-    _require_atoms(structure, "an XYZ file")
-    return _qorn.eht_atoms(_atoms_name(structure), structure.get_chemical_symbols(), structure.get_positions(),
-                           charge, k, weighted, files, classic_cutoff)
+        return _qorn.eht_file(os.fspath(structure), options, files)
+    if isinstance(structure, Molecule):
+        return _qorn.eht_molecule(f"Molecule({len(structure)} atoms)", structure, options, files)
+    _require_atoms(structure, "an XYZ file, a Molecule")
+    molecule = Molecule(structure.get_chemical_symbols(), structure.get_positions())
+    return _qorn.eht_molecule(_atoms_name(structure), molecule, options, files)
 
 
-def crystal(structure, cutoff=5.0, energy=-10.0, *, orbitals=("HOMO", "LUMO"), parameters=(), jobs=None):
-    """Molecules of a crystal and the frontier-orbital couplings of neighbouring pairs.
+def crystal(structure, cutoff=_PAIRS.cutoff, energy=_COUPLINGS.classic_energy, *,
+            orbitals=tuple(_COUPLINGS.orbitals), parameters=(), jobs=None, progress=None):
+    """Molecules of a crystal and the frontier-orbital couplings of neighbouring pairs,
+    as qorn-crystal.
 
-    structure   CIF file (path), or an ase.Atoms with its cell: every atom is taken as
-                a site of space group P1 (the identity its only operation)
+    structure   CIF file (path), a Crystal (read_cif, p1_crystal), or an ase.Atoms with
+                its cell: every atom is taken as a site of space group P1 (the identity
+                its only operation)
     cutoff      closest atom-atom contact of a pair (Å)
     energy      E of the classic estimate t = E S (eV)
     orbitals    orbital names: HOMO, LUMO, HOMO-n, LUMO+n
     parameters  EHT parameter files over the built-in table
     jobs        threads for the pairs (default: the processors of the machine)
+    progress    None: the command's progress lines on sys.stderr (for runs longer than a
+                second); or a callable, called as progress(done, total) after each pair
 
     Returns a CrystalResult: molecules, pairs, classes (dicts with the keys of the
-    qorn-crystal JSON), to_records(), to_json().  The command's warnings (disorder,
-    missing hydrogen atoms) are issued as UserWarning.
+    qorn-crystal JSON), coupling_table (the CouplingTable), to_records(), to_json().
+    The command's warnings (disorder, missing hydrogen atoms) are issued as UserWarning.
     """
     files = _files(parameters)
     jobs = 0 if jobs is None else int(jobs)
+    pairs = PairOptions(cutoff=cutoff)
+    couplings = CouplingOptions(orbitals=list(orbitals), classic_energy=energy)
     if _is_path(structure):
-        result = _qorn.crystal_file(os.fspath(structure), cutoff, energy, list(orbitals), files, jobs)
+        result = _qorn.crystal_file(os.fspath(structure), pairs, couplings, files, jobs, progress)
     else:
-        _require_atoms(structure, "a CIF file")
-        if not hasattr(structure, "get_scaled_positions") or not hasattr(structure, "cell"):
-            raise TypeError("structure: expected an ase.Atoms with a cell")
-        result = _qorn.crystal_cell(_atoms_name(structure), [float(x) for x in structure.cell.cellpar()],
-                                    structure.get_chemical_symbols(), structure.get_scaled_positions(wrap=True),
-                                    cutoff, energy, list(orbitals), files, jobs)
+        if not isinstance(structure, Crystal):
+            _require_atoms(structure, "a CIF file, a Crystal")
+            if not hasattr(structure, "get_scaled_positions") or not hasattr(structure, "cell"):
+                raise TypeError("structure: expected an ase.Atoms with a cell")
+            structure = p1_crystal(_atoms_name(structure), CellParameters(*structure.cell.cellpar()),
+                                   structure.get_chemical_symbols(), structure.get_scaled_positions(wrap=True))
+        result = _qorn.crystal_structure(structure, pairs, couplings, files, jobs, progress)
     # What qorn-crystal prints on standard error as warnings (disorder,
     # missing hydrogen atoms), as Python warnings; result.warnings keeps them.
     for text in result.warnings:
@@ -99,47 +146,63 @@ def crystal(structure, cutoff=5.0, energy=-10.0, *, orbitals=("HOMO", "LUMO"), p
     return result
 
 
-def _path_text(path):
-    """A k path as qorn-bands reads it: "G 0 0 0, X 0.5 0 0"."""
-    if path is None or isinstance(path, str):
-        return path
-    points = []
-    for label, k in path:
-        k1, k2, k3 = (float(x) for x in k)
-        points.append(f"{label} {k1!r} {k2!r} {k3!r}")
-    return ", ".join(points)
+def _k_path(path):
+    """A k path as KPathPoints: text as qorn-bands --path reads it, or points
+    (label, (k1, k2, k3)) / KPathPoint."""
+    if path is None:
+        return None
+    if isinstance(path, str):
+        return parse_k_path(path)
+    return [point if isinstance(point, KPathPoint) else KPathPoint(*point) for point in path]
 
 
-def bands(pairs, orbital="HOMO", coupling="t_eff", electrons_per_molecule=None, path=None, *, onsite="levels",
-          mesh=None, path_points=300, dos_width=None, masses=None):
-    """Tight-binding bands of one orbital per molecule from a pair table.
+def _coupling_table(pairs):
+    if isinstance(pairs, CouplingTable):
+        return pairs
+    if isinstance(pairs, CrystalResult):
+        return pairs.coupling_table
+    if _is_path(pairs):
+        return read_coupling_table(os.fspath(pairs))
+    if isinstance(pairs, dict):
+        return parse_coupling_table(json.dumps(pairs, indent=1), "pair table (dict)")
+    raise TypeError("pairs: expected a pair-table file, a CouplingTable, a CrystalResult or a dict, found "
+                    f"{type(pairs).__name__}")
 
-    pairs                   a pair-table JSON file (qorn-crystal --json), a CrystalResult,
-                            or the table as a dict
+
+def bands(pairs, orbital=_BANDS.model.orbital, coupling=_BANDS.model.coupling, electrons_per_molecule=None,
+          path=None, *, onsite=_BANDS.model.onsite, mesh=None, path_points=_BANDS.path_points, dos_width=None,
+          masses=None, fermi_plane=None, fermi_grid=_BANDS.fermi_grid, progress=None):
+    """Tight-binding bands of one orbital per molecule from a pair table, as qorn-bands.
+
+    pairs                   a pair-table JSON file (qorn-crystal --json), a CouplingTable,
+                            a CrystalResult (its coupling_table), or the table as a dict
     orbital                 orbital of the table (HOMO, LUMO, ...)
     coupling                "t_eff" or "t"
     electrons_per_molecule  filling 0 < x <= 2 (both spins): Fermi energy and surface
-    path                    k path: "G 0 0 0, X 0.5 0 0" or [("G", (0, 0, 0)), ("X", (0.5, 0, 0))]
-                            (default: Γ and the face and edge centres of the plane of
-                            largest dispersion, then its normal)
+    path                    k path: "G 0 0 0, X 0.5 0 0", [("G", (0, 0, 0)), ("X", (0.5, 0, 0))]
+                            or KPathPoints (default: Γ and the face and edge centres of the
+                            plane of largest dispersion, then its normal)
     onsite                  "levels" (orbital energies) or "equal" (all at their mean)
-    mesh                    k-mesh divisions per coupled axis
+    mesh                    k-mesh divisions per coupled axis (default 20000, 400 or 60 for
+                            1, 2 or 3 coupled axes)
     path_points             k points along the path
-    dos_width               Gaussian width of the DOS (eV; default 2 % of the band span)
+    dos_width               Gaussian width of the DOS in meV, as --dos-width (default 2 % of
+                            the band span, at least 1 meV)
     masses                  "holes", "electrons" or "both": effective masses in to_json()
+    fermi_plane             "ab", "bc" or "ac": plane of the Fermi-surface section
+    fermi_grid              grid cells per side of that section
+    progress                None: progress lines of long meshes on sys.stderr; or a
+                            callable, called with each line of text
 
     Returns a BandsResult: bands [(min, max)], fermi_energy, path (k, distance, energies,
-    labels), dos, fermi_surface, effective_masses(), plot(ax), to_json().
+    labels), dos, fermi_surface, model, effective_masses(), plot(ax), to_json().
     """
-    if not (_is_path(pairs) or isinstance(pairs, (CrystalResult, dict))):
-        raise TypeError(f"pairs: expected a pair-table file, a CrystalResult or a dict, found {type(pairs).__name__}")
-    options = _qorn.bands_options(orbital, coupling, electrons_per_molecule, _path_text(path), onsite, mesh,
-                                  path_points, dos_width, masses)
-    if _is_path(pairs):
-        return _qorn.bands_file(os.fspath(pairs), options)
-    if isinstance(pairs, CrystalResult):
-        return _qorn.bands_text(pairs.to_json(), pairs.source, options)
-    return _qorn.bands_text(json.dumps(pairs, indent=1), "pair table (dict)", options)
+    table = _coupling_table(pairs)
+    options = BandsOptions(orbital=orbital, coupling=coupling, onsite=onsite, path=_k_path(path),
+                           path_points=path_points, mesh=mesh, dos_width=dos_width,
+                           electrons_per_molecule=electrons_per_molecule, fermi_plane=fermi_plane,
+                           fermi_grid=fermi_grid, masses=masses)
+    return analyse(table, options, progress)
 
 
 def _to_records(self):

@@ -1,8 +1,9 @@
-// qorn.bands: the tight-binding analysis of qorn-bands on a pair table (a
-// file, or the JSON text of one), with the command's JSON.
-#include <iostream>
+// The bands stage (qorn/k_path.hpp, bands/analysis.h): k paths, the
+// options of qorn-bands, and its analysis of a CouplingTable (qorn.bands),
+// with the command's JSON: BandsResult.
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +12,8 @@
 
 #include "bands/analysis.h"
 #include "bands/report.h"
-#include "python/bindings.h"
+#include "python/progress.h"
+#include "python/values.h"
 #include "qorn/coupling_table.hpp"
 #include "qorn/effective_mass.hpp"
 
@@ -36,34 +38,10 @@ struct DosView {
   std::shared_ptr<const BandsRun> run;
 };
 
-// The options of the command line, from keyword arguments (widths in eV).
-bands::BandsOptions bands_options(const std::string& orbital, const std::string& coupling,
-                                  std::optional<double> electrons, std::optional<std::string> path,
-                                  const std::string& onsite, std::optional<int> mesh, int path_points,
-                                  std::optional<double> dos_width, std::optional<std::string> masses) {
-  bands::BandsOptions options;
-  options.model.orbital = orbital;
-  options.model.coupling = bands::coupling_kind("coupling", coupling);
-  options.model.onsite = bands::onsite_energies("onsite", onsite);
-  options.path = std::move(path);
-  if (path_points < 2)
-    throw InputError("path_points: expected at least 2 k points, found " + std::to_string(path_points));
-  options.path_points = path_points;
-  if (mesh && *mesh < 1) throw InputError("mesh: expected at least 1 division, found " + std::to_string(*mesh));
-  options.mesh = mesh;
-  if (dos_width && !(*dos_width > 0)) throw InputError("dos_width: expected a positive width in eV");
-  options.dos_width = dos_width;
-  if (electrons && !(*electrons > 0 && *electrons <= 2))
-    throw InputError("electrons_per_molecule " + std::to_string(*electrons) +
-                     ": expected 0 < x ≤ 2 electrons per molecule in a band set of one orbital per molecule");
-  options.electrons = electrons;
-  if (masses) options.masses = bands::carriers("carrier", *masses);
-  return options;
-}
-
-std::shared_ptr<BandsRun> analysed(const CouplingTable& table, const bands::BandsOptions& options) {
+std::shared_ptr<BandsRun> analysed(const CouplingTable& table, const bands::BandsOptions& options,
+                                   std::ostream& progress) {
   auto run = std::make_shared<BandsRun>();
-  run->result = bands::analyse(table, options, std::cerr);
+  run->result = bands::analyse(table, options, progress);
   for (const PathSample& s : run->result.along_path.samples) {
     run->path_k.insert(run->path_k.end(), s.k.data(), s.k.data() + 3);
     run->path_distance.push_back(s.distance);
@@ -72,24 +50,56 @@ std::shared_ptr<BandsRun> analysed(const CouplingTable& table, const bands::Band
   return run;
 }
 
-std::shared_ptr<BandsRun> bands_file(const std::string& path, const bands::BandsOptions& options) {
-  py::gil_scoped_release unlocked;
-  return analysed(read_coupling_table(path), options);
+// The analysis without the interpreter lock, its progress lines handed to
+// `progress` (sys.stderr.write when None).
+std::shared_ptr<BandsRun> analyse_table(const CouplingTable& table, const bands::BandsOptions& options,
+                                        const py::object& progress) {
+  PythonCalls calls(progress.is_none() ? standard_error_writer() : progress);
+  PythonLines lines(calls);
+  std::shared_ptr<BandsRun> run;
+  {
+    py::gil_scoped_release unlocked;
+    run = analysed(table, options, lines);
+    lines.finish();
+  }
+  calls.rethrow();
+  return run;
 }
 
-std::shared_ptr<BandsRun> bands_text(const std::string& text, const std::string& source,
-                                     const bands::BandsOptions& options) {
-  py::gil_scoped_release unlocked;
-  return analysed(parse_coupling_table(text, source), options);
+// "mesh 0", "coupling \"J\"": a keyword argument as a diagnostic names it.
+std::string setting(const std::string& name, double value) {
+  std::ostringstream text;
+  text << name << " " << value;
+  return text.str();
 }
+std::string setting(const std::string& name, const std::string& value) { return name + " \"" + value + "\""; }
+
+// The options of one run from keyword arguments, checked as the command
+// line checks them; None leaves the library's default.
+bands::BandsOptions bands_options(const std::string& orbital, const std::string& coupling, const std::string& onsite,
+                                  std::optional<KPath> path, int path_points, std::optional<int> mesh,
+                                  std::optional<double> dos_width, std::optional<double> electrons,
+                                  std::optional<std::string> fermi_plane, int fermi_grid,
+                                  const std::optional<std::string>& masses) {
+  bands::BandsOptions options;
+  options.model.orbital = orbital;
+  options.model.coupling = bands::coupling_kind(setting("coupling", coupling), coupling);
+  options.model.onsite = bands::onsite_energies(setting("onsite", onsite), onsite);
+  if (path) check_k_path(*path, "path");
+  options.path = std::move(path);
+  options.path_points = bands::whole_number(setting("path_points", path_points), path_points, 2);
+  if (mesh) options.mesh = bands::whole_number(setting("mesh", *mesh), *mesh, 1);
+  if (dos_width) options.dos_width_mev = bands::dos_width_mev(setting("dos_width", *dos_width) + " meV", *dos_width);
+  if (electrons) options.electrons = bands::electrons_per_molecule(setting("electrons_per_molecule", *electrons), *electrons);
+  if (fermi_plane) options.fermi_plane = parse_k_plane(*fermi_plane);
+  options.fermi_grid = bands::whole_number(setting("fermi_grid", fermi_grid), fermi_grid, 2);
+  if (masses) options.masses = bands::carriers(setting("masses", *masses), *masses);
+  return options;
+}
+
+const char* carrier_name(Carrier c) { return c == Carrier::kHoles ? "holes" : "electrons"; }
 
 std::shared_ptr<BandsRun> run_of(const py::object& self) { return self.cast<std::shared_ptr<BandsRun>>(); }
-
-// An Eigen 3 x 3 matrix (column-major) viewed in place as rows and columns.
-py::array matrix_view(const Eigen::Matrix3d& m, const py::object& owner) {
-  constexpr auto step = static_cast<py::ssize_t>(sizeof(double));
-  return view(m.data(), {3, 3}, {step, 3 * step}, owner);
-}
 
 py::ssize_t band_count(const BandsRun& run) { return static_cast<py::ssize_t>(run.result.model.size()); }
 
@@ -118,8 +128,25 @@ py::object fermi_surface(py::object self) {
 
 }  // namespace
 
-void bind_bands(py::module_& module) {
+void add_bands(py::module_& module) {
   static_assert(sizeof(Eigen::Vector2d) == 2 * sizeof(double));
+
+  py::class_<KPathPoint>(module, "KPathPoint", "A labelled corner of a k path, k fractional; G is drawn as Γ.")
+      .def(py::init([](std::string label, const Vec3& k) {
+             return KPathPoint{std::move(label), Eigen::Vector3d(k[0], k[1], k[2])};
+           }),
+           py::arg("label"), py::arg("k"))
+      .def_readonly("label", &KPathPoint::label)
+      .def_property_readonly(
+          "k", [](py::object self) { return triple_view(self.cast<const KPathPoint&>().k.data(), self); }, "fractional")
+      .def("__repr__", [](const KPathPoint& p) {
+        return "<qorn.KPathPoint " + p.label + " (" + std::to_string(p.k[0]) + ", " + std::to_string(p.k[1]) + ", " +
+               std::to_string(p.k[2]) + ")>";
+      });
+  module.def("parse_k_path", &parse_k_path, py::arg("text"),
+             "\"G 0 0 0, X 0.5 0 0\": labelled points, fractional coordinates (as qorn-bands --path)");
+  module.def("default_k_path", &default_k_path, py::arg("model"),
+             "Γ and the face and edge centres of the plane of largest dispersion, then its normal");
 
   py::class_<PathView>(module, "BandPath",
                        "Bands along the k path: k (fractional), distance (1/Å, cumulative Cartesian length), "
@@ -192,6 +219,10 @@ void bind_bands(py::module_& module) {
                              "E_F (eV) for electrons_per_molecule, None without a filling")
       .def_property_readonly("electrons_per_molecule", [](const BandsRun& r) { return r.result.electrons; })
       .def_property_readonly("path", [](std::shared_ptr<BandsRun> r) { return PathView{std::move(r)}; })
+      .def_property_readonly(
+          "model", [](py::object self) { return reference(run_of(self)->result.model, self); }, "the TightBindingModel")
+      .def_property_readonly(
+          "k_path", [](const BandsRun& r) { return r.result.path; }, "the corners of the path (KPathPoint list)")
       .def_property_readonly("dos", [](std::shared_ptr<BandsRun> r) { return DosView{std::move(r)}; })
       .def_property_readonly("fermi_surface", &fermi_surface,
                              "None without a partial filling, else a dict: plane, energy (eV), zone (corners, "
@@ -204,18 +235,18 @@ void bind_bands(py::module_& module) {
           },
           "on-site energy of each molecule (eV)")
       .def_property_readonly(
-          "lattice", [](py::object self) { return matrix_view(run_of(self)->result.model.lattice, self); },
+          "lattice", [](py::object self) { return eigen_view(run_of(self)->result.model.lattice, self); },
           "lattice vectors a_i as rows (Å)")
       .def_property_readonly(
           "reciprocal_vectors",
-          [](py::object self) { return matrix_view(run_of(self)->result.model.reciprocal, self); },
+          [](py::object self) { return eigen_view(run_of(self)->result.model.reciprocal, self); },
           "reciprocal vectors b_i as rows (1/Å, b_i . a_j = 2 pi delta_ij)")
       .def_property_readonly(
           "mesh", [](const BandsRun& r) { return r.result.mesh.divisions; }, "k-mesh divisions along a*, b*, c*")
       .def(
           "effective_masses",
           [](const BandsRun& r, const std::string& carrier) {
-            const std::vector<Carrier> wanted = bands::carriers("carrier", carrier);
+            const std::vector<Carrier> wanted = bands::carriers(setting("carrier", carrier), carrier);
             std::vector<nlohmann::json> masses;
             {
               py::gil_scoped_release unlocked;
@@ -237,12 +268,39 @@ void bind_bands(py::module_& module) {
                std::to_string(r.result.model.size()) + " bands>";
       });
 
-  py::class_<bands::BandsOptions>(module, "BandsOptions", "the options of one qorn.bands call");
-  module.def("bands_options", &bands_options, py::arg("orbital"), py::arg("coupling"),
-             py::arg("electrons_per_molecule"), py::arg("path"), py::arg("onsite"), py::arg("mesh"),
-             py::arg("path_points"), py::arg("dos_width"), py::arg("masses"));
-  module.def("bands_file", &bands_file, py::arg("path"), py::arg("options"));
-  module.def("bands_text", &bands_text, py::arg("text"), py::arg("source"), py::arg("options"));
+  const bands::BandsOptions defaults;
+  py::class_<bands::BandsOptions>(module, "BandsOptions",
+                                  "The options of qorn-bands, checked as the command line checks them; the defaults "
+                                  "are the command's, None its automatic choice.")
+      .def(py::init(&bands_options), py::arg("orbital") = defaults.model.orbital,
+           py::arg("coupling") = std::string(bands::coupling_name(defaults.model.coupling)),
+           py::arg("onsite") = std::string(bands::onsite_name(defaults.model.onsite)), py::arg("path") = py::none(),
+           py::arg("path_points") = defaults.path_points, py::arg("mesh") = py::none(),
+           py::arg("dos_width") = py::none(), py::arg("electrons_per_molecule") = py::none(),
+           py::arg("fermi_plane") = py::none(), py::arg("fermi_grid") = defaults.fermi_grid,
+           py::arg("masses") = py::none(),
+           "path: KPathPoint list (None: default_k_path); dos_width in meV (None: 2 % of the band span, at least "
+           "1 meV); masses: \"holes\", \"electrons\" or \"both\"")
+      .def_readonly("model", &bands::BandsOptions::model, "TightBindingOptions: orbital, coupling, onsite")
+      .def_readonly("path", &bands::BandsOptions::path)
+      .def_readonly("path_points", &bands::BandsOptions::path_points, "k points along the whole path")
+      .def_readonly("mesh", &bands::BandsOptions::mesh, "k-mesh divisions per coupled axis")
+      .def_readonly("dos_width", &bands::BandsOptions::dos_width_mev, "Gaussian width of the DOS (meV)")
+      .def_readonly("electrons_per_molecule", &bands::BandsOptions::electrons, "filling, both spins")
+      .def_readonly("fermi_grid", &bands::BandsOptions::fermi_grid, "grid cells per side of the Fermi section")
+      .def_property_readonly("masses", [](const bands::BandsOptions& o) {
+        std::vector<std::string> names;
+        for (const Carrier c : o.masses) names.push_back(carrier_name(c));
+        return names;
+      });
+
+  module.def(
+      "analyse",
+      [](const CouplingTable& table, const std::optional<bands::BandsOptions>& options, const py::object& progress) {
+        return analyse_table(table, options.value_or(bands::BandsOptions{}), progress);
+      },
+      py::arg("table"), py::arg("options") = py::none(), py::arg("progress") = py::none(),
+      "the analysis of qorn-bands on a CouplingTable; progress lines go to progress(text) or sys.stderr");
 }
 
 }  // namespace qorn::python

@@ -1,0 +1,151 @@
+// The pairs stage (qorn/pair_table.hpp, qorn/pair_couplings.hpp): the
+// neighbouring molecule pairs of a crystal in symmetry classes, the
+// frontier orbitals of its molecules and the couplings of each pair.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <pybind11/stl.h>
+
+#include "python/values.h"
+#include "qorn/pair_couplings.hpp"
+#include "qorn/pair_table.hpp"
+
+namespace qorn::python {
+
+void add_pairs(py::module_& module) {
+  const PairOptions pair_defaults;
+  py::class_<PairOptions>(module, "PairOptions", "Options of find_pairs; the defaults are the library's.")
+      .def(py::init([](double cutoff) { return PairOptions{cutoff}; }), py::arg("cutoff") = pair_defaults.cutoff)
+      .def_readonly("cutoff", &PairOptions::cutoff, "closest atom-atom contact of a pair (Å)")
+      .def("__repr__", [](const PairOptions& o) { return "<qorn.PairOptions cutoff " + std::to_string(o.cutoff) + " Å>"; });
+
+  py::class_<MoleculePair> pair(module, "MoleculePair",
+                                "Molecule a of the reference cell and molecule b placed in the cell `translation`.");
+  pair.def_readonly("a", &MoleculePair::a)
+      .def_readonly("b", &MoleculePair::b)
+      .def_readonly("translation", &MoleculePair::translation, "cell of b")
+      .def_readonly("pair_class", &MoleculePair::pair_class, "index into PairTable.classes")
+      .def_readonly("distance", &MoleculePair::distance, "between centroids (Å)")
+      .def_readonly("contact", &MoleculePair::contact, "closest atom-atom distance (Å)")
+      .def("__repr__", [](const MoleculePair& p) {
+        return "<qorn.MoleculePair " + std::to_string(p.a) + " -> " + std::to_string(p.b) + " (" +
+               std::to_string(p.translation[0]) + " " + std::to_string(p.translation[1]) + " " +
+               std::to_string(p.translation[2]) + "), class " + std::to_string(p.pair_class) + ">";
+      });
+  comparable(pair);
+
+  py::class_<PairClass> pair_class(module, "PairClass", "A class of symmetry-equivalent pairs.");
+  pair_class.def_readonly("label", &PairClass::label, "D1, D2, ... by centroid distance")
+      .def_readonly("representative", &PairClass::representative, "index into PairTable.pairs of its first member")
+      .def_readonly("multiplicity", &PairClass::multiplicity, "members per unit cell")
+      .def_readonly("distance", &PairClass::distance, "Å")
+      .def_readonly("contact", &PairClass::contact, "Å")
+      .def_readonly("operation", &PairClass::operation, "the operation carrying A onto B, -1 for different molecules")
+      .def_readonly("operation_translation", &PairClass::operation_translation)
+      .def("__repr__", [](const PairClass& c) {
+        return "<qorn.PairClass " + c.label + " x" + std::to_string(c.multiplicity) + ", " + std::to_string(c.distance) +
+               " Å>";
+      });
+  comparable(pair_class);
+
+  py::class_<PairTable> table(module, "PairTable", "The neighbouring pairs of a crystal, class by class.");
+  table.def_readonly("cutoff", &PairTable::cutoff, "Å")
+      .def_readonly("classes", &PairTable::classes)
+      .def_readonly("pairs", &PairTable::pairs)
+      .def("__repr__", [](const PairTable& t) {
+        return "<qorn.PairTable " + std::to_string(t.pairs.size()) + " pairs in " + std::to_string(t.classes.size()) +
+               " classes>";
+      });
+  comparable(table);
+  module.def(
+      "find_pairs",
+      [](const MolecularCrystal& crystal, std::optional<PairOptions> options) {
+        py::gil_scoped_release unlocked;
+        return find_pairs(crystal, options.value_or(PairOptions{}));
+      },
+      py::arg("crystal"), py::arg("options") = py::none(),
+      "every pair of molecules with a contact within the cut-off; options default to PairOptions()");
+
+  const CouplingOptions coupling_defaults;
+  py::class_<CouplingOptions>(module, "CouplingOptions",
+                              "Options of the pair couplings; the defaults are the library's.")
+      .def(py::init([](std::vector<std::string> orbitals, double classic_energy, const EhtOptions& eht) {
+             return CouplingOptions{std::move(orbitals), classic_energy, eht};
+           }),
+           py::arg("orbitals") = coupling_defaults.orbitals, py::arg("classic_energy") = coupling_defaults.classic_energy,
+           py::arg("eht") = coupling_defaults.eht)
+      .def_readonly("orbitals", &CouplingOptions::orbitals, "HOMO, LUMO, HOMO-n, LUMO+n")
+      .def_readonly("classic_energy", &CouplingOptions::classic_energy, "E of t = E S (eV)")
+      .def_readonly("eht", &CouplingOptions::eht, "EhtOptions of the molecules' orbitals");
+
+  py::class_<MoleculeOrbitals>(module, "MoleculeOrbitals", "The selected orbitals of one molecule of the cell.")
+      .def_readonly("basis", &MoleculeOrbitals::basis)
+      .def_property_readonly(
+          "hii", [](py::object self) { return vector_view(self.cast<const MoleculeOrbitals&>().hii, self); }, "eV")
+      .def_readonly("mos", &MoleculeOrbitals::mos, "one row per orbital name, in the order asked");
+
+  py::class_<CrystalOrbitals>(module, "CrystalOrbitals",
+                              "The EHT of each prototype and its orbitals placed on every molecule of the cell.")
+      .def_readonly("names", &CrystalOrbitals::names)
+      .def_property_readonly(
+          "prototypes",
+          [](py::object self) {
+            py::list list;
+            for (const EhtResult& r : self.cast<const CrystalOrbitals&>().prototypes) list.append(reference(r, self));
+            return list;
+          },
+          "one EhtResult per symmetry-distinct molecule")
+      .def_property_readonly(
+          "molecules",
+          [](py::object self) {
+            py::list list;
+            for (const MoleculeOrbitals& m : self.cast<const CrystalOrbitals&>().molecules)
+              list.append(reference(m, self));
+            return list;
+          },
+          "MoleculeOrbitals per molecule of the cell");
+  module.def(
+      "crystal_orbitals",
+      [](const MolecularCrystal& crystal, std::optional<EhtParameters> parameters, std::optional<CouplingOptions> options) {
+        py::gil_scoped_release unlocked;
+        return crystal_orbitals(crystal, parameters ? *parameters : default_eht_parameters(),
+                                options.value_or(CouplingOptions{}));
+      },
+      py::arg("crystal"), py::arg("parameters") = py::none(), py::arg("options") = py::none(),
+      "runs the EHT on each prototype and places its orbitals on every copy");
+
+  py::class_<OrbitalCoupling> coupling(module, "OrbitalCoupling",
+                                       "Couplings of one orbital between the molecules of a pair: S, S_classic "
+                                       "(dimensionless), t, J, t_eff (eV).");
+  coupling.def_readonly("S", &OrbitalCoupling::S)
+      .def_readonly("S_classic", &OrbitalCoupling::S_classic)
+      .def_readonly("t", &OrbitalCoupling::t)
+      .def_readonly("J", &OrbitalCoupling::J)
+      .def_readonly("t_eff", &OrbitalCoupling::t_eff)
+      .def("__repr__", [](const OrbitalCoupling& c) {
+        return "<qorn.OrbitalCoupling S " + std::to_string(c.S) + ", t_eff " + std::to_string(c.t_eff) + " eV>";
+      });
+  comparable(coupling);
+  module.def(
+      "pair_coupling",
+      [](const MolecularCrystal& crystal, const CrystalOrbitals& orbitals, const MoleculePair& pair,
+         std::optional<CouplingOptions> options) {
+        py::gil_scoped_release unlocked;
+        return pair_coupling(crystal, orbitals, pair, options.value_or(CouplingOptions{}));
+      },
+      py::arg("crystal"), py::arg("orbitals"), py::arg("pair"), py::arg("options") = py::none(),
+      "couplings of one pair for every orbital name, in the order of the names");
+  module.def(
+      "coupling_table",
+      [](const Crystal& crystal, const MolecularCrystal& molecules, const PairTable& table,
+         const CrystalOrbitals& orbitals, const std::vector<std::vector<OrbitalCoupling>>& couplings,
+         std::optional<CouplingOptions> options) {
+        return coupling_table(crystal, molecules, table, orbitals, couplings, options.value_or(CouplingOptions{}));
+      },
+      py::arg("crystal"), py::arg("molecules"), py::arg("table"), py::arg("orbitals"), py::arg("couplings"),
+      py::arg("options") = py::none(),
+      "the CouplingTable of the pairs with their couplings (couplings[p] for pair p)");
+}
+
+}  // namespace qorn::python
