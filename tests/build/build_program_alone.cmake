@@ -36,4 +36,15 @@ if(NOT report STREQUAL expected)
   message(FATAL_ERROR "the report differs from examples/ethylene/qorn.out.expected "
                       "(processor times aside): see ${WORK_DIR}/run/qorn.out.compared")
 endif()
-message(STATUS "qorn built alone and reproduced the ethylene example")
+
+# The overlap library of this build, installed: the package holds the
+# engine alone, and the library example builds and runs against it.
+run(${CMAKE_COMMAND} --install ${WORK_DIR}/build --prefix ${WORK_DIR}/prefix)
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/library -B ${WORK_DIR}/library_example
+    -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix -DCMAKE_CXX_COMPILER=${CXX})
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/library_example)
+run(${WORK_DIR}/library_example/overlap_example ${SOURCE_DIR}/examples/ethylene)
+if(NOT output MATCHES "HOMO-HOMO overlap: -0\\.008532\n")
+  message(FATAL_ERROR "the library example against the engine alone printed:\n${output}")
+endif()
+message(STATUS "qorn built alone, reproduced the ethylene example, and its installed library served the library example")
