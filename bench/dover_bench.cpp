@@ -10,8 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <memory>
-#include <optional>
 #include <random>
 #include <vector>
 
@@ -19,7 +17,6 @@
 #include "integrals/local_overlap.h"
 #include "integrals/local_overlap_tables.h"
 #include "integrals/orientation.h"
-#include "state/job_state.h"
 
 namespace {
 
@@ -49,14 +46,13 @@ std::vector<Pair> make_pairs(int count) {
 }
 
 void BM_Dover(benchmark::State& state) {
-  auto tables = std::make_unique<qorn::Kkik>();
-  qorn::makedn(*tables, 3, 6);
+  const qorn::ExpansionRuns& runs = qorn::expansion_runs();
   const std::vector<Pair> pairs = make_pairs(4096);
   size_t next = 0;
   for (auto _ : state) {
     const Pair& p = pairs[next];
     next = (next + 1) % pairs.size();
-    std::optional<float> s = qorn::dover(*tables, nullptr, p.a, p.b, p.L, p.M, p.N, p.R);
+    qorn::OrbitalOverlap s = qorn::dover(runs, p.a, p.b, p.L, p.M, p.N, p.R);
     benchmark::DoNotOptimize(s);
   }
   state.counters["overlaps"] =
@@ -87,9 +83,8 @@ std::vector<PShellPair> make_p_shell_pairs(int count) {
 enum class Kernel { kOvers, kShared };
 
 void BM_LocalPP(benchmark::State& state, Kernel kernel) {
-  auto tables = std::make_unique<qorn::Kkik>();
-  qorn::makedn(*tables, 3, 6);
-  const qorn::LocalOverlapTables shared(*tables);
+  const qorn::ExpansionRuns& runs = qorn::expansion_runs();
+  const qorn::LocalOverlapTables shared(runs);
   const std::vector<PShellPair> pairs = make_p_shell_pairs(4096);
   size_t next = 0;
   for (auto _ : state) {
@@ -97,8 +92,8 @@ void BM_LocalPP(benchmark::State& state, Kernel kernel) {
     next = (next + 1) % pairs.size();
     float w[3];
     if (kernel == Kernel::kOvers) {
-      w[0] = qorn::overs(*tables, p.nA, 1, 0, p.zetaA, p.nB, 1, 0, p.zetaB, p.R, 1);
-      w[1] = qorn::overs(*tables, p.nA, 1, 1, p.zetaA, p.nB, 1, 1, p.zetaB, p.R, 1);
+      w[0] = qorn::overs(runs, p.nA, 1, 0, p.zetaA, p.nB, 1, 0, p.zetaB, p.R);
+      w[1] = qorn::overs(runs, p.nA, 1, 1, p.zetaA, p.nB, 1, 1, p.zetaB, p.R);
     } else {
       qorn::local_overlaps(shared, p.nA, 1, p.zetaA, p.nB, 1, p.zetaB, p.R, 1, w);
     }

@@ -8,8 +8,6 @@
 #include "geometry/basis.h"
 #include "input/aread.h"
 #include "input/deck_error.h"
-#include "integrals/combinatorics.h"
-#include "integrals/slater_orbital.h"
 #include "interaction/calcsh.h"
 #include "report/echo.h"
 #include "state/deck_conventions.h"
@@ -97,8 +95,6 @@ int run_program() {
   try {
     units.open_input(kDeckUnit, "qorn.dat");
     units.open_output(kReportUnit, "qorn.out");
-    fill_combin(js->combin);
-    makedn(js->kkik, kExpansionMaxL, kMaxPrincipalQuantumNumber);
     read_unit_line(js->inout, units);
     run_jobs(*js, units);
     units.flush_all();

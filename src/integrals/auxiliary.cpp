@@ -121,17 +121,13 @@ void fbmake_by(float beta, int n, std::span<float> b, int method, Factorial&& fa
 
 }  // namespace
 
-void famake(fio::Unit* messages, float alpha, int np, int na, std::span<float> a) {
+bool famake(float alpha, int np, int na, std::span<float> a) {
   assert(na >= 1 && static_cast<std::size_t>(na) <= a.size());
   if (alpha < 1e-5f) {
-    if (na - 1 > np) {
-      static const fio::Format kMissed{"(1H , 34H PROGRAMM OR DATA MISSED AT FAMAKE )"};
-      if (messages != nullptr) fio::write(*messages, kMissed, {});
-      return;
-    }
+    if (na - 1 > np) return false;
     for (int k = 0; k < na; ++k) at(a, k) = 0.0f;
     at(a, na - 1) = fact(na - 1);
-    return;
+    return true;
   }
   // Upward recursion alpha^np A_k = (k/alpha) alpha^np A_(k-1) + alpha^(np-1) e^-alpha,
   // dividing by alpha through its reciprocal formed once.
@@ -140,6 +136,7 @@ void famake(fio::Unit* messages, float alpha, int np, int na, std::span<float> a
   const float w = real_power(alpha, np - 1) * e;
   at(a, 0) = w;
   for (int i = 1; i < na; ++i) at(a, i) = (at(a, i - 1) * static_cast<float>(i)) * inv + w;
+  return true;
 }
 
 void fbmake(float beta, int n, std::span<float> b, int method) {

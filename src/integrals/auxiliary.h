@@ -10,8 +10,6 @@
 #include <array>
 #include <span>
 
-#include "fio/record_io.h"
-
 namespace qorn {
 
 // Largest number of orders fbmake handles (its scratch vectors).
@@ -19,9 +17,8 @@ inline constexpr int kMaxAuxiliaryOrders = 16;
 
 // a[k] = alpha^np * A_k(alpha) for k = 0 .. na-1.  Below alpha = 1e-5 the
 // limits as alpha -> 0 are stored (all 0 but a[na-1] = (na-1)!), which needs
-// na - 1 <= np; otherwise the line " PROGRAMM OR DATA MISSED AT FAMAKE" goes
-// to *messages (when given) and a is left as it was.
-void famake(fio::Unit* messages, float alpha, int np, int na, std::span<float> a);
+// na - 1 <= np; otherwise a is left as it was and the result is false.
+[[nodiscard]] bool famake(float alpha, int np, int na, std::span<float> a);
 
 // Method flags of fbmake.
 inline constexpr int kClosedForm = 0;      // exponentials; needs |beta| well away from 0

@@ -8,6 +8,8 @@ namespace qorn {
 namespace {
 
 constexpr int kBinomialRowsStored = 11;  // rows 0..10
+constexpr int kBinomialEntries = kBinomialRowsStored * (kBinomialRowsStored + 1) / 2;
+constexpr int kFactorialEntries = 11;    // 0! .. 10!
 
 // Rows 0..10 of Pascal's triangle, row after row.
 constexpr std::array<int, kBinomialEntries> kBinomials = [] {
@@ -59,35 +61,31 @@ float ffact(int N) {
   return product;
 }
 
-void fill_combin(Combin& combin) {
-  for (int i = 1; i <= kBinomialEntries; ++i)
-    combin.IBINOM(i) = kBinomials[static_cast<std::size_t>(i - 1)];
-  for (int i = 1; i <= kFactorialEntries; ++i)
-    combin.RFACT(i) = kFactorials[static_cast<std::size_t>(i - 1)];
-}
-
-void makedn(Kkik& kkik, int lmax, int qmax) {
-  assert(lmax >= 0 && lmax <= 3 && qmax <= 6);
-  int at = 1;
-  for (int l = 0; l <= lmax; ++l) {
+ExpansionRuns make_expansion_runs() {
+  ExpansionRuns runs;
+  std::size_t at = 0;
+  for (int l = 0; l <= kExpansionMaxL; ++l) {
     for (int b = l; b >= -l; --b) {
-      for (int q = l; q <= qmax; ++q) {
-        kkik.LPOS(l + 1, l - b + 1, q + 1) = at;
+      for (int q = l; q <= kExpansionMaxQ; ++q) {
+        runs.first[ExpansionRuns::run_index(l, b, q)] = static_cast<int>(at);
         for (int p = 0; p <= (l - b) / 2; ++p) {
           const int u = q - l + 2 * p;
           const int v = l - b - 2 * p;
           const int sign = (p % 2 == 0) ? 1 : -1;
           const int w = sign * kc(2 * l - 2 * p + 1, l + b + 1) * kc(l + 1, p + 1);
-          for (int i = 0; i <= u; ++i) {
-            for (int j = 0; j <= v; ++j) {
-              kkik.LCOEF(at) = w * kc(u + 1, i + 1) * kc(v + 1, j + 1);
-              ++at;
-            }
-          }
+          for (int i = 0; i <= u; ++i)
+            for (int j = 0; j <= v; ++j) runs.coefficients[at++] = w * kc(u + 1, i + 1) * kc(v + 1, j + 1);
         }
       }
     }
   }
+  assert(at == runs.coefficients.size());
+  return runs;
+}
+
+const ExpansionRuns& expansion_runs() {
+  static const ExpansionRuns runs = make_expansion_runs();
+  return runs;
 }
 
 }  // namespace qorn

@@ -1,7 +1,7 @@
 // Binomial coefficients, factorials and double factorials of small integers,
-// and the integer expansion table behind every two-centre overlap.
+// and the integer expansion runs behind every two-centre overlap.
 //
-// The expansion table: for l >= 0, -l <= b <= l and q >= l, the run for
+// The expansion runs: for l >= 0, -l <= b <= l and q >= l, the run for
 // (l, b, q) lists the integer coefficients of r^(q-b) * Pi(l, b; cos theta)
 // rewritten in the prolate spheroidal coordinates xi, eta of the two-centre
 // problem (r = (R/2)(xi+eta), r cos theta = (R/2)(1 + xi eta)):
@@ -12,7 +12,10 @@
 // coefficient of xi^(U-i+j) eta^(i+j); p outermost, j fastest.
 #pragma once
 
-#include "state/job_state.h"
+#include <array>
+#include <cstddef>
+
+#include "qorn/basis.hpp"  // kMaxPrincipalQuantumNumber
 
 namespace qorn {
 
@@ -20,24 +23,56 @@ namespace qorn {
 // row of Pascal's triangle plus 1, K the place in the row plus 1), 1 <= K <= N.
 int kc(int N, int K);
 
-// The expansion runs are laid out for l <= 3, one beyond the engine's
-// orbitals, and q up to the largest principal quantum number.
-inline constexpr int kExpansionMaxL = 3;
-
 // N! for 0 <= N <= 12.
 float fact(int N);
 
 // Double factorial N!! = N (N-2) (N-4) ..., down to 2 or 1; 1 for N <= 1.
 float ffact(int N);
 
-// Stores rows 0..10 of Pascal's triangle (row r at positions r(r+1)/2 + 1 ...)
-// and the factorials 0! .. 10! in the block, the constants kc and fact use.
-void fill_combin(Combin& combin);
+// The expansion runs are laid out for l <= 3, one beyond the engine's
+// orbitals, and q up to the largest principal quantum number.
+inline constexpr int kExpansionMaxL = 3;
+inline constexpr int kExpansionMaxQ = kMaxPrincipalQuantumNumber;
 
-// Builds the expansion runs for l = 0..lmax, b = l down to -l, q = l..qmax into
-// LCOEF (from position 1), with LPOS(l+1, l-b+1, q+1) the first position of the
-// run for (l, b, q).  Called once per run with (3, 6): l <= 3 and n <= 6 are
-// then the limits of the whole overlap engine.
-void makedn(Kkik& kkik, int lmax, int qmax);
+// Entries of the run for (l, b, q): one per (p, i, j).
+constexpr int expansion_run_length(int l, int b, int q) {
+  int count = 0;
+  for (int p = 0; p <= (l - b) / 2; ++p) count += (q - l + 2 * p + 1) * (l - b - 2 * p + 1);
+  return count;
+}
+
+// Entries of all the runs.
+constexpr int expansion_entries() {
+  int count = 0;
+  for (int l = 0; l <= kExpansionMaxL; ++l)
+    for (int b = l; b >= -l; --b)
+      for (int q = l; q <= kExpansionMaxQ; ++q) count += expansion_run_length(l, b, q);
+  return count;
+}
+
+// The runs for l = 0..3, b = l down to -l and q = l..6, one after another in
+// that order in `coefficients`.  An immutable value: built once, then only
+// read.
+struct ExpansionRuns {
+  // Index in `coefficients` of the first entry of the run for (l, b, q),
+  // 0 <= l <= 3, -l <= b <= l, l <= q <= 6.
+  int start(int l, int b, int q) const { return first[run_index(l, b, q)]; }
+
+  // Place of the run for (l, b, q) in `first`.
+  static constexpr std::size_t run_index(int l, int b, int q) {
+    return static_cast<std::size_t>(q + (kExpansionMaxQ + 1) *
+                                            ((l - b) + (2 * kExpansionMaxL + 1) * l));
+  }
+
+  std::array<int, (kExpansionMaxL + 1) * (2 * kExpansionMaxL + 1) * (kExpansionMaxQ + 1)> first{};
+  std::array<int, expansion_entries()> coefficients{};
+};
+
+// Builds the runs from kc.
+ExpansionRuns make_expansion_runs();
+
+// The runs of the whole process, built on first use and only read afterwards
+// (any number of threads may share them).
+const ExpansionRuns& expansion_runs();
 
 }  // namespace qorn

@@ -22,8 +22,9 @@ void auxiliary_integrals(int nt, float zetaA, float zetaB, float R, Auxiliary& a
                          const BesselSeriesFactors* series) {
   assert(nt <= kMaxAuxiliaryOrders);
   const float alpha = (0.5f * R) * (zetaA + zetaB);
-  // na = np: the small-alpha limits are always defined, so no message arises.
-  famake(nullptr, alpha, nt, nt, a);
+  // na = np: the small-alpha limits are always defined.
+  [[maybe_unused]] const bool defined = famake(alpha, nt, nt, a);
+  assert(defined);
   const float beta = (zetaA - zetaB) * (R * 0.5f);
   const int method = (static_cast<float>(nt - 1) > std::fabs(beta)) ? kBesselSeries : kClosedForm;
   if (series != nullptr) {
@@ -35,34 +36,23 @@ void auxiliary_integrals(int nt, float zetaA, float zetaB, float R, Auxiliary& a
 
 }  // namespace
 
-void amaker(Kkik& kkik, int nA, int nB, int lA, int lB, int m, int slot) {
-  assert(slot >= 1 && slot <= kProductSlots);
-  const int nt = nA + nB + 1;
-  if (slot <= 1) kkik.KSTART(1) = 0;
-  for (int k = slot + 1; k <= kProductSlots; ++k) kkik.KSTART(k) = kkik.KSTART(slot) + nt * nt;
-  const int off = kkik.KSTART(slot);
-  assert(off + nt * nt <= kExpansionEntries);
-  fill_product_table(kkik, nA, nB, lA, lB, m,
-                     std::span<int>(kkik.KCOEF.v).subspan(static_cast<std::size_t>(off)));
-}
-
-float overs(Kkik& kkik, int nA, int lA, int mA, float zetaA, int nB, int lB, int mB,
-            float zetaB, float R, int slot) {
+float overs(const ExpansionRuns& runs, int nA, int lA, int mA, float zetaA, int nB, int lB,
+            int mB, float zetaB, float R) {
   if (mA != mB) return 0.0f;
   const int nt = nA + nB + 1;
   Auxiliary a{}, b{};
   auxiliary_integrals(nt, zetaA, zetaB, R, a, b, nullptr);
 
-  const int k = std::abs(slot);
-  if (slot > 0) amaker(kkik, nA, nB, lA, lB, mB, k);
+  assert(nt <= kLargestNt);
+  std::array<int, kLargestProductTable> table;
+  fill_product_table(runs, nA, nB, lA, lB, mB, table);
 
   // Contract: eta power outer, xi power inner; zero coefficients are skipped.
-  int off = kkik.KSTART(k);
+  std::size_t off = 0;
   float sum = 0.0f;
   for (int i = 0; i < nt; ++i) {
     for (int j = 0; j < nt; ++j) {
-      ++off;
-      const int g = kkik.KCOEF(off);
+      const int g = table[off++];
       if (g != 0) sum = static_cast<float>(g) * (a[static_cast<std::size_t>(j)] *
                                                  b[static_cast<std::size_t>(i)]) + sum;
     }

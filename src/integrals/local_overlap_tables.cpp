@@ -8,7 +8,7 @@
 
 namespace qorn {
 
-void fill_product_table(const Kkik& kkik, int nA, int nB, int lA, int lB, int m,
+void fill_product_table(const ExpansionRuns& runs, int nA, int nB, int lA, int lB, int m,
                         std::span<int> table) {
   const int nt = nA + nB + 1;
   assert(table.size() >= static_cast<std::size_t>(nt * nt));
@@ -16,23 +16,23 @@ void fill_product_table(const Kkik& kkik, int nA, int nB, int lA, int lB, int m,
   // A's run is (lA, b = m, q = nA) in (xi+eta), (1+xi eta); B's is
   // (lB, b = -m, q = nB) with eta -> -eta, which flips the sign of every
   // monomial with an odd power of eta.
-  int posA = kkik.LPOS(lA + 1, lA + 1 - m, nA + 1);
-  const int runB = kkik.LPOS(lB + 1, lB + 1 + m, nB + 1);
+  std::size_t posA = static_cast<std::size_t>(runs.start(lA, m, nA));
+  const std::size_t runB = static_cast<std::size_t>(runs.start(lB, -m, nB));
   for (int pA = 0; pA <= (lA - m) / 2; ++pA) {
     const int uA = nA - lA + 2 * pA;
     const int vA = lA - m - 2 * pA;
     for (int iA = 0; iA <= uA; ++iA) {
       for (int jA = 0; jA <= vA; ++jA) {
-        const int cA = kkik.LCOEF(posA++);
+        const int cA = runs.coefficients[posA++];
         const int xA = uA - iA + jA;
         const int yA = iA + jA;
-        int posB = runB;
+        std::size_t posB = runB;
         for (int pB = 0; pB <= (lB + m) / 2; ++pB) {
           const int uB = nB - lB + 2 * pB;
           const int vB = lB + m - 2 * pB;
           for (int iB = 0; iB <= uB; ++iB) {
             for (int jB = 0; jB <= vB; ++jB) {
-              const int cB = kkik.LCOEF(posB++);
+              const int cB = runs.coefficients[posB++];
               const int x = xA + uB - iB + jB;
               const int y = yA + iB + jB;
               const int sign = ((iB + jB) % 2 == 0) ? 1 : -1;
@@ -52,16 +52,15 @@ int LocalOverlapTables::index(int nA, int nB, int lA, int lB, int m) {
   return (nA - 1) + kMaxN * ((nB - 1) + kMaxN * (lA + (kMaxL + 1) * (lB + (kMaxL + 1) * m)));
 }
 
-LocalOverlapTables::LocalOverlapTables(const Kkik& kkik) {
-  constexpr int kLargestNt = 2 * kMaxN + 1;
-  std::array<int, kLargestNt * kLargestNt> table{};
+LocalOverlapTables::LocalOverlapTables(const ExpansionRuns& runs) {
+  std::array<int, kLargestProductTable> table{};
   for (int lA = 0; lA <= kMaxL; ++lA)
     for (int nA = lA + 1; nA <= kMaxN; ++nA)
       for (int lB = 0; lB <= kMaxL; ++lB)
         for (int nB = lB + 1; nB <= kMaxN; ++nB)
           for (int m = 0; m <= std::min(lA, lB); ++m) {
             const int nt = nA + nB + 1;
-            fill_product_table(kkik, nA, nB, lA, lB, m, table);
+            fill_product_table(runs, nA, nB, lA, lB, m, table);
             Entry& e = entries_[static_cast<std::size_t>(index(nA, nB, lA, lB, m))];
             e.first = static_cast<std::uint32_t>(terms_.size());
             // The order of the contraction: eta power outer, xi power inner.

@@ -18,15 +18,20 @@
 #include <vector>
 
 #include "integrals/auxiliary.h"
+#include "integrals/combinatorics.h"
 #include "integrals/slater_orbital.h"
-#include "state/job_state.h"
 
 namespace qorn {
 
+// Largest NT = nA + nB + 1 of the pairs the engine evaluates, and so the
+// largest product table, kLargestProductTable entries.
+inline constexpr int kLargestNt = 2 * kMaxPrincipalQuantumNumber + 1;
+inline constexpr int kLargestProductTable = kLargestNt * kLargestNt;
+
 // Fills table[X + Y*NT], all NT*NT entries, for the pair from the expansion
-// runs of makedn: every term of A's run times every term of B's run, added
-// in the runs' stored order.
-void fill_product_table(const Kkik& kkik, int nA, int nB, int lA, int lB, int m,
+// runs: every term of A's run times every term of B's run, added in the
+// runs' stored order.
+void fill_product_table(const ExpansionRuns& runs, int nA, int nB, int lA, int lB, int m,
                         std::span<int> table);
 
 // One non-zero coefficient of a product table.
@@ -37,12 +42,11 @@ struct ProductTerm {
 };
 
 // The tables for every pair of shells the engine evaluates (l <= 2,
-// l < n <= 6, 0 <= m <= min(lA, lB)), built from the expansion runs of
-// makedn; each product table comes with the two normalisation factors that
+// l < n <= 6, 0 <= m <= min(lA, lB)), built from the expansion runs; each product table comes with the two normalisation factors that
 // depend on the quantum numbers alone (overlap_normalisation.h).
 class LocalOverlapTables {
  public:
-  explicit LocalOverlapTables(const Kkik& kkik);
+  explicit LocalOverlapTables(const ExpansionRuns& runs);
 
   const BesselSeriesFactors& series() const { return series_; }
 

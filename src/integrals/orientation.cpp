@@ -12,10 +12,6 @@ constexpr float kHalfSqrt3 = 0.8660254f;
 // Below this L^2 + M^2 the line between the centres counts as the z axis.
 constexpr float kOnAxis = 1e-5f;
 
-void report_error(fio::Unit* messages, const fio::Format& format) {
-  if (messages != nullptr) fio::write(*messages, format, {});
-}
-
 // The parts of the p coefficients shared by all of them.
 struct PTerms {
   float L, M, N;
@@ -114,8 +110,8 @@ DRotation d_rotation(float L, float M, float N) {
   return d;
 }
 
-// Anything the engine does not evaluate is rejected with a two-line error
-// rather than read beyond the tables.
+// Anything the engine does not evaluate is rejected rather than read beyond
+// the tables.
 PairRejection rejection_of(const SlaterOrbital& a, const SlaterOrbital& b) {
   if (a.l < 0 || a.l > kMaxAngularMomentum || b.l < 0 || b.l > kMaxAngularMomentum)
     return PairRejection::kAngularMomentum;
@@ -125,32 +121,17 @@ PairRejection rejection_of(const SlaterOrbital& a, const SlaterOrbital& b) {
   return PairRejection::kExponent;
 }
 
-void report_rejection(fio::Unit* messages, PairRejection why) {
-  static const fio::Format kBadL{
-      "(1H ,'***** ERROR ******',/,                                ' TOO LARGE AGIMUTHAL QUANTUM NUMBER')"};
-  static const fio::Format kBadN{
-      "(1H ,'***** ERROR ******',/,' PRINCIPAL QUANTUM NUMBER OUT OF RANGE')"};
-  static const fio::Format kBadZeta{
-      "(1H ,'***** ERROR ******',/,' SLATER EXPONENT NOT POSITIVE')"};
-  switch (why) {
-    case PairRejection::kAngularMomentum: report_error(messages, kBadL); break;
-    case PairRejection::kPrincipalQuantumNumber: report_error(messages, kBadN); break;
-    case PairRejection::kExponent: report_error(messages, kBadZeta); break;
-  }
-}
-
-std::optional<float> dover(Kkik& tables, fio::Unit* messages, const SlaterOrbital& a,
-                           const SlaterOrbital& b, float L, float M, float N, float R) {
-  // Every local overlap rebuilds cache slot 1.  At coincident centres the
-  // one-centre overlap is taken at R = 0 itself: a residual distance below
-  // the coincidence limit would only make alpha^(NT-1) underflow in the A
-  // integrals and the overlap collapse to 0.
+OrbitalOverlap dover(const ExpansionRuns& runs, const SlaterOrbital& a, const SlaterOrbital& b,
+                     float L, float M, float N, float R) {
+  // At coincident centres the one-centre overlap is taken at R = 0 itself:
+  // a residual distance below the coincidence limit would only make
+  // alpha^(NT-1) underflow in the A integrals and the overlap collapse to 0.
   const bool coincident = R < kCoincidentCentres;
   const float at = coincident ? 0.0f : R;
   return oriented_overlap(
-      messages, a, b, coincident,
+      a, b, coincident,
       [&](const SlaterOrbital& p, const SlaterOrbital& q, int m) {
-        return overs(tables, p.n, p.l, m, p.zeta, q.n, q.l, m, q.zeta, at, 1);
+        return overs(runs, p.n, p.l, m, p.zeta, q.n, q.l, m, q.zeta, at);
       },
       [&](int I, int K) { return di(I, K, L, M, N); },
       [&](int I, int K) { return dii(I, K, L, M, N); });

@@ -16,12 +16,13 @@
 // pi x'z', pi y'z', delta x'y', delta x'2-y'2 = 1..5.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 
-#include "fio/record_io.h"
+#include "integrals/combinatorics.h"
 #include "integrals/real_power.h"
 #include "integrals/slater_orbital.h"
-#include "state/job_state.h"
 
 namespace qorn {
 
@@ -35,24 +36,17 @@ float di(int I, int K, float L, float M, float N);
 // D(I, K) for d orbitals, I and K in 1..5.
 float dii(int I, int K, float L, float M, float N);
 
-// Overlap <a|b> of two normalised real Slater orbitals, a on the first
-// centre, b on the second; (L, M, N) direction cosines from the first centre
-// to the second, R the distance in bohr (R < 1e-5: coincident centres, where
-// the direction is not used).
-//
-// At coincident centres, orbitals differing in n, l or m give 0 and equal
-// exponents give 1.  A pair the engine cannot evaluate is rejected: nullopt,
-// after a two-line error to *messages (when given) naming the cause, an l
-// outside 0..2, an n outside l+1..6, or an exponent not above 0.
-// Uses cache slot 1 of the product tables; makedn must have run.
-std::optional<float> dover(Kkik& tables, fio::Unit* messages, const SlaterOrbital& a,
-                           const SlaterOrbital& b, float L, float M, float N, float R);
-
 // Every rotation coefficient of one direction, for callers that combine
 // many pairs of orbitals along the same line: p(I, K) = di(I, K, L, M, N),
 // d(I, K) = dii(I, K, L, M, N).
-using PRotation = Mat<float, 3, 3>;
-using DRotation = Mat<float, 5, 5>;
+template <int N>
+struct RotationMatrix {
+  std::array<float, static_cast<std::size_t>(N * N)> v{};  // (I, K) at (K-1)*N + I-1
+  float& operator()(int I, int K) { return v[static_cast<std::size_t>((K - 1) * N + (I - 1))]; }
+  float operator()(int I, int K) const { return v[static_cast<std::size_t>((K - 1) * N + (I - 1))]; }
+};
+using PRotation = RotationMatrix<3>;
+using DRotation = RotationMatrix<5>;
 PRotation p_rotation(float L, float M, float N);
 DRotation d_rotation(float L, float M, float N);
 
@@ -82,14 +76,24 @@ inline bool evaluable_pair(const SlaterOrbital& a, const SlaterOrbital& b) {
 enum class PairRejection { kAngularMomentum, kPrincipalQuantumNumber, kExponent };
 PairRejection rejection_of(const SlaterOrbital& a, const SlaterOrbital& b);
 
-// The two-line error that names the cause, to *messages when given.
-void report_rejection(fio::Unit* messages, PairRejection why);
+// The overlap of two orbitals, or why the engine rejects the pair.
+struct OrbitalOverlap {
+  float s = 0.0f;                          // 0 for a rejected pair
+  std::optional<PairRejection> rejection;  // set: the pair is rejected
+  friend bool operator==(const OrbitalOverlap&, const OrbitalOverlap&) = default;
+};
 
-// The error of a pair the engine rejects.
-inline void report_rejected_pair(fio::Unit* messages, const SlaterOrbital& a,
-                                 const SlaterOrbital& b) {
-  report_rejection(messages, rejection_of(a, b));
-}
+// Overlap <a|b> of two normalised real Slater orbitals, a on the first
+// centre, b on the second; (L, M, N) direction cosines from the first centre
+// to the second, R the distance in bohr (R < 1e-5: coincident centres, where
+// the direction is not used).
+//
+// At coincident centres, orbitals differing in n, l or m give 0 and equal
+// exponents give 1.  A pair the engine cannot evaluate (an l outside 0..2,
+// an n outside l+1..6, or an exponent not above 0) comes back rejected.
+// Every local overlap is evaluated from scratch by overs.
+OrbitalOverlap dover(const ExpansionRuns& runs, const SlaterOrbital& a, const SlaterOrbital& b,
+                     float L, float M, float N, float R);
 
 // The crystal-frame overlap of P (the orbital with the larger l) and Q as
 // the combination of their local overlaps, S = sum over K of
@@ -150,19 +154,15 @@ inline float combine_local_overlaps(const RotationWeights& c, float sigma, float
 // same shells, exponents and directions many times may hand in values it
 // has kept, and gets the same result bit for bit.
 template <class Local, class Dp, class Dd>
-std::optional<float> oriented_overlap(fio::Unit* messages, const SlaterOrbital& a,
-                                      const SlaterOrbital& b, bool coincident, Local&& local,
-                                      Dp&& dp, Dd&& dd) {
+OrbitalOverlap oriented_overlap(const SlaterOrbital& a, const SlaterOrbital& b, bool coincident,
+                                Local&& local, Dp&& dp, Dd&& dd) {
   if (coincident) {
-    if (a.n != b.n || a.l != b.l || a.m != b.m) return 0.0f;
-    if (a.zeta == b.zeta) return 1.0f;
-    if (!evaluable_pair(a, b)) {
-      report_rejected_pair(messages, a, b);
-      return std::nullopt;
-    }
+    if (a.n != b.n || a.l != b.l || a.m != b.m) return {0.0f, std::nullopt};
+    if (a.zeta == b.zeta) return {1.0f, std::nullopt};
+    if (!evaluable_pair(a, b)) return {0.0f, rejection_of(a, b)};
     // The local overlap at R = 0 carries (-1)^l from the reversed axis of
     // the second orbital, which the sign here cancels.
-    return real_power(-1.0f, a.l) * local(a, b, 0);
+    return {real_power(-1.0f, a.l) * local(a, b, 0), std::nullopt};
   }
 
   // P carries the larger l (the first orbital when both are equal).  The
@@ -171,17 +171,14 @@ std::optional<float> oriented_overlap(fio::Unit* messages, const SlaterOrbital& 
   const SlaterOrbital& p = exchanged ? b : a;
   const SlaterOrbital& q = exchanged ? a : b;
   const float g = exchanged ? -1.0f : 1.0f;
-  if (!evaluable_pair(p, q)) {
-    report_rejected_pair(messages, p, q);
-    return std::nullopt;
-  }
-  if (p.l == 0 && q.l == 0 && p.m != q.m) return 0.0f;
+  if (!evaluable_pair(p, q)) return {0.0f, rejection_of(p, q)};
+  if (p.l == 0 && q.l == 0 && p.m != q.m) return {0.0f, std::nullopt};
 
   const RotationWeights c = rotation_weights(p, q, g, dp, dd);
   const float sigma = local(p, q, 0);
   const float pi = c.components > 1 ? local(p, q, 1) : 0.0f;
   const float delta = c.components > 2 ? local(p, q, 2) : 0.0f;
-  return combine_local_overlaps(c, sigma, pi, delta);
+  return {combine_local_overlaps(c, sigma, pi, delta), std::nullopt};
 }
 
 }  // namespace qorn

@@ -21,7 +21,7 @@ void clear_block(MoOverlap& smat, int na, int nb) {
 }
 
 // Every basis pair of request i from scratch, a outer, b inner.
-void accumulate_request_directly(JobState& js, fio::Unit* messages, const AtomPositions& at,
+void accumulate_request_directly(const JobState& js, fio::Unit& messages, const AtomPositions& at,
                                  int i, int current_cell, MoOverlap& smat) {
   const int NA = js.orbl.NMO(js.addk.LLA0(i));
   const int NB = js.orbl.NMO(js.addk.LLB0(i));
@@ -55,7 +55,7 @@ EngineSide classic_side(const JobState& js, int first, int last, const Coordinat
 // Request i pair by pair of shells; the engine's rejections go to the
 // report in the order the direct evaluation writes them.
 void accumulate_request_by_shell_pairs(ShellPairEngine& engine, const JobState& js,
-                                       fio::Unit* messages, const AtomPositions& at, int i,
+                                       fio::Unit& messages, const AtomPositions& at, int i,
                                        bool reference_cell, MoOverlap& smat) {
   const int NA = js.orbl.NMO(js.addk.LLA0(i));
   const int NB = js.orbl.NMO(js.addk.LLB0(i));
@@ -70,7 +70,7 @@ void accumulate_request_by_shell_pairs(ShellPairEngine& engine, const JobState& 
   std::vector<Rejection> rejected;
   engine.evaluate(side_a, side_b, {kOverlapCutoff, reference_cell, !sums.zeros_add_nothing()},
                   rejected, [&](int a, std::span<const RowEntry> row) { sums.add_row(a, row); });
-  for (const Rejection& r : rejected) report_rejection(messages, r.reason);
+  for (const Rejection& r : rejected) write_rejection(messages, r.reason);
   for (int IB = 1; IB <= NB; ++IB)
     for (int IA = 1; IA <= NA; ++IA) smat(IA, IB) = sums(IA - 1, IB - 1);
 }
@@ -88,7 +88,7 @@ void calcsh(JobState& js, fio::UnitTable& units, PairEvaluation evaluation) {
   ShellPairEngine shell_pairs;
 
   // The overlap engine's messages go to the report.
-  fio::Unit* messages = &units.for_writing(kReportUnit);
+  fio::Unit& messages = units.for_writing(kReportUnit);
   MoOverlap smat;
   for (int i = 1; i <= js.lu.NSMAT; ++i) {
     const int NA = js.orbl.NMO(js.addk.LLA0(i));

@@ -88,4 +88,18 @@ void write_interaction_block(const JobState& js, fio::Unit& out, int i, const Mo
   }
 }
 
+void write_rejection(fio::Unit& out, PairRejection why) {
+  static const fio::Format kBadL{
+      "(1H ,'***** ERROR ******',/,                                ' TOO LARGE AGIMUTHAL QUANTUM NUMBER')"};
+  static const fio::Format kBadN{
+      "(1H ,'***** ERROR ******',/,' PRINCIPAL QUANTUM NUMBER OUT OF RANGE')"};
+  static const fio::Format kBadZeta{
+      "(1H ,'***** ERROR ******',/,' SLATER EXPONENT NOT POSITIVE')"};
+  switch (why) {
+    case PairRejection::kAngularMomentum: fio::write(out, kBadL, {}); break;
+    case PairRejection::kPrincipalQuantumNumber: fio::write(out, kBadN, {}); break;
+    case PairRejection::kExponent: fio::write(out, kBadZeta, {}); break;
+  }
+}
+
 }  // namespace qorn

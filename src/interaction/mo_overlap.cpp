@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "integrals/combinatorics.h"
 #include "integrals/orientation.h"
+#include "interaction/interaction_report.h"
 
 namespace qorn {
 
@@ -29,7 +31,7 @@ PairGeometry pair_geometry(const AtomPositions& at, int atom_a, int atom_b) {
                        Position{at.XC(atom_b), at.YC(atom_b), at.ZC(atom_b)}, kOverlapCutoff);
 }
 
-float basis_pair_overlap(JobState& js, fio::Unit* messages, const AtomPositions& at, int a,
+float basis_pair_overlap(const JobState& js, fio::Unit& out, const AtomPositions& at, int a,
                          const TermList& terms_a, int b) {
   const PairGeometry line = pair_geometry(at, js.symorb.IATBF(a), js.symorb.IATBF(b));
   if (!line.in_range(kOverlapCutoff)) return 0.0f;
@@ -37,15 +39,18 @@ float basis_pair_overlap(JobState& js, fio::Unit* messages, const AtomPositions&
   const TermList terms_b = term_list(js, b);
   SlaterOrbital fa{js.symorb.NBF(a), js.symorb.LBF(a), js.symorb.MBF(a), 0.0f};
   SlaterOrbital fb{js.symorb.NBF(b), js.symorb.LBF(b), js.symorb.MBF(b), 0.0f};
+  const ExpansionRuns& runs = expansion_runs();
   float s = 0.0f;
   for (int p = 0; p < terms_a.count; ++p) {
     fa.zeta = terms_a.term[p].zeta;
     for (int q = 0; q < terms_b.count; ++q) {
       fb.zeta = terms_b.term[q].zeta;
-      const std::optional<float> S =
-          dover(js.kkik, messages, fa, fb, line.L, line.M, line.N, line.R);
-      if (!S) continue;
-      s = *S * (terms_a.term[p].weight * terms_b.term[q].weight) + s;
+      const OrbitalOverlap S = dover(runs, fa, fb, line.L, line.M, line.N, line.R);
+      if (S.rejection) {
+        write_rejection(out, *S.rejection);
+        continue;
+      }
+      s = S.s * (terms_a.term[p].weight * terms_b.term[q].weight) + s;
     }
   }
   return s;

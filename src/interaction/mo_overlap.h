@@ -37,9 +37,11 @@ inline constexpr float kOverlapCutoff = kClassicCutoffBohr;
 PairGeometry pair_geometry(const AtomPositions& at, int atom_a, int atom_b);
 
 // Overlap of basis functions a (on molecule A) and b (on molecule B),
-// summed over their exponent terms; 0 beyond 10 bohr.  A term whose pair
-// the overlap engine rejects contributes nothing.
-float basis_pair_overlap(JobState& js, fio::Unit* messages, const AtomPositions& at, int a,
+// summed over their exponent terms, each pair of terms evaluated from
+// scratch by dover; 0 beyond 10 bohr.  A pair of terms the overlap engine
+// rejects contributes nothing, and its error goes to the report `out` at
+// once.
+float basis_pair_overlap(const JobState& js, fio::Unit& out, const AtomPositions& at, int a,
                          const TermList& terms_a, int b);
 
 // Adds the basis pair (a, b) with overlap s to every MO element.

@@ -199,15 +199,15 @@ float ShellPairEngine::pair_overlap(int a, const Shell& sa, SlaterOrbital fa, in
     fa.zeta = sa.terms.term[p].zeta;
     for (int q = 0; q < sb.terms.count; ++q) {
       fb.zeta = sb.terms.term[q].zeta;
-      const std::optional<float> S = oriented_overlap(
-          nullptr, fa, fb, pair.line.coincident(),
+      const OrbitalOverlap S = oriented_overlap(
+          fa, fb, pair.line.coincident(),
           [&](const SlaterOrbital&, const SlaterOrbital&, int m) { return values.w[p][q][m]; },
           dp, dd);
-      if (!S) {
-        rejected.push_back({a, b, rejection_of(fa, fb)});
+      if (S.rejection) {
+        rejected.push_back({a, b, *S.rejection});
         continue;
       }
-      s = *S * values.weight[p][q] + s;
+      s = S.s * values.weight[p][q] + s;
     }
   }
   return s;

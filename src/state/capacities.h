@@ -17,9 +17,5 @@ inline constexpr int kMaxUnits = 10;        // symmetry units
 inline constexpr int kUnitEntries = 12;     // 3x3 matrix row by row, translation
 inline constexpr int kMaxCells = 10;
 inline constexpr int kMaxRequests = 30;
-inline constexpr int kBinomialEntries = 66; // rows 0..10 of Pascal's triangle
-inline constexpr int kFactorialEntries = 11;
-inline constexpr int kExpansionEntries = 3000;
-inline constexpr int kCacheSlots = 100;
 
 }  // namespace qorn

@@ -1,4 +1,4 @@
-// The job state: every datum of a run lives in ten named blocks, one
+// The job state: every datum of a run lives in eight named blocks, one
 // instance per run, zero at start and never cleared between jobs.  Each job
 // overwrites what its own records and computations reach; entries beyond a
 // job's counts keep what an earlier job left there.
@@ -58,9 +58,8 @@
 //                         columns of those sets, LAEND and LBEND the last
 //                 ICELL0, LLA0, LLB0  the request as read: set numbers stay here
 //                 SNAME   label (4 characters)
-//   Engine tables IBINOM, RFACT  binomial coefficients, factorials
-//                 LPOS, LCOEF, KSTART, KCOEF  product-expansion tables of the
-//                         overlap engine and their cache
+//
+// The overlap engine keeps its own tables (src/integrals), none here.
 #pragma once
 
 #include <array>
@@ -114,20 +113,6 @@ struct Mat {
   }
   // Address of element (i, j); the column j runs on from there.
   T* column(int i, int j) { return &(*this)(i, j); }
-};
-
-// One-based N1 x N2 x N3 array, first index fastest.
-template <class T, int N1, int N2, int N3>
-struct Cube {
-  std::array<T, static_cast<size_t>(N1) * N2 * N3> v{};
-  T& operator()(int i, int j, int k) {
-    assert(i >= 1 && i <= N1 && j >= 1 && j <= N2 && k >= 1 && k <= N3);
-    return v[static_cast<size_t>(((k - 1) * N2 + (j - 1)) * N1 + (i - 1))];
-  }
-  const T& operator()(int i, int j, int k) const {
-    assert(i >= 1 && i <= N1 && j >= 1 && j <= N2 && k >= 1 && k <= N3);
-    return v[static_cast<size_t>(((k - 1) * N2 + (j - 1)) * N1 + (i - 1))];
-  }
 };
 
 // Unit numbers of the run, set once from the unit line.
@@ -202,22 +187,6 @@ struct Addk {
   Vec<Label, kMaxRequests> SNAME;
 };
 
-// Small combinatorial tables.
-struct Combin {
-  Vec<int, kBinomialEntries> IBINOM;
-  Vec<float, kFactorialEntries> RFACT;
-};
-
-// Product-expansion tables of the overlap engine.
-struct Kkik {
-  // LPOS(l + 1, l - b + 1, q + 1): start of the run for (l, b, q) in LCOEF,
-  // for l up to 3 and q up to 6.
-  Cube<int, 4, 7, 7> LPOS;
-  Vec<int, kExpansionEntries> LCOEF;
-  Vec<int, kCacheSlots> KSTART;
-  Vec<int, kExpansionEntries> KCOEF;
-};
-
 struct JobState {
   Inout inout;
   Par par;
@@ -227,8 +196,6 @@ struct JobState {
   Trans trans;
   Lu lu;
   Addk addk;
-  Combin combin;
-  Kkik kkik;
 };
 
 }  // namespace qorn

@@ -1,4 +1,4 @@
-# cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DCXX=... [-DFLAGS=...] -P this
+# cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DCXX=... [-DFLAGS=...] [-DTOOLKIT=ON] -P this
 function(run)
   execute_process(COMMAND ${ARGV} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
@@ -33,4 +33,15 @@ endif()
 # Ethylene: the S entry the program prints for HB1, row 6, column 6.
 if(NOT output MATCHES "HOMO-HOMO overlap: -0\\.008532\n")
   message(FATAL_ERROR "the ethylene HOMO-HOMO overlap is not -0.008532:\n${output}")
+endif()
+
+# The toolkit, when built: its consumer configures against the component,
+# links qorn::toolkit and reproduces the closed form of H2.
+if(TOOLKIT)
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/install/toolkit_consumer -B ${WORK_DIR}/toolkit_build
+      -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix -DCMAKE_CXX_COMPILER=${CXX}
+      -DCMAKE_CXX_FLAGS=${FLAGS} -DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS})
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/toolkit_build)
+  run(${WORK_DIR}/toolkit_build/toolkit_consumer)
+  message(STATUS "${output}")
 endif()

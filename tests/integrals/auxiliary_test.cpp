@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
-#include <sstream>
 #include <vector>
 
 #include "reference_integrals.h"
@@ -32,26 +31,21 @@ TEST(Famake, ListedValues) {
   };
   for (const auto& c : cases) {
     Orders a{};
-    famake(nullptr, c.argument, c.np, c.n, a);
+    ASSERT_TRUE(famake(c.argument, c.np, c.n, a)) << "alpha " << c.argument;
     for (int k = 0; k < c.n; ++k)
       EXPECT_NEAR(a[static_cast<size_t>(k)], c.expected[static_cast<size_t>(k)], c.tolerance)
           << "alpha " << c.argument << " order " << k;
   }
 }
 
-TEST(Famake, UndefinedSmallAlphaLimitIsReportedAndLeavesVectorAlone) {
-  std::ostringstream report;
-  fio::Unit unit("qorn.out", report);
+TEST(Famake, UndefinedSmallAlphaLimitIsRefusedAndLeavesVectorAlone) {
   Orders a;
   a.fill(7.0f);
-  famake(&unit, 0.0f, 3, 5, a);
-  unit.flush();
-  EXPECT_EQ(report.str(), "  PROGRAMM OR DATA MISSED AT FAMAKE\n");
+  EXPECT_FALSE(famake(0.0f, 3, 5, a));
   for (float v : a) EXPECT_EQ(v, 7.0f);
-
-  // Without a message unit the vector is still left alone.
-  famake(nullptr, 0.0f, 3, 5, a);
-  for (float v : a) EXPECT_EQ(v, 7.0f);
+  // The highest order the limit defines is still served.
+  EXPECT_TRUE(famake(0.0f, 3, 4, a));
+  EXPECT_EQ(a[3], 6.0f);
 }
 
 // alpha^NT A_k(alpha) over the orders and arguments the overlaps use.
@@ -59,7 +53,7 @@ TEST(Famake, AgreesWithClosedFormOverWorkingRange) {
   for (int nt = 3; nt <= 13; nt += 2) {
     for (float alpha : {0.05f, 0.4f, 1.0f, 2.5f, 7.0f, 15.0f, 30.0f}) {
       Orders a{};
-      famake(nullptr, alpha, nt, nt, a);
+      ASSERT_TRUE(famake(alpha, nt, nt, a));
       for (int k = 0; k < nt; ++k) {
         const double expected = std::pow(static_cast<double>(alpha), nt) * testing::aux_a(static_cast<double>(alpha), k);
         EXPECT_NEAR(a[static_cast<size_t>(k)], expected, 2e-6 * std::fabs(expected) + 1e-30)

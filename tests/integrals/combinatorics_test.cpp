@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
-#include "engine_fixture.h"
 #include "reference_integrals.h"
 
 namespace qorn {
 namespace {
-
-using testing::engine_tables;
 
 struct KcCase {
   int n, k, expected;
@@ -59,77 +57,77 @@ TEST(Factorials, SingleAndDoubleFactorials) {
     EXPECT_EQ(ffact(c.n), c.expected) << "ffact(" << c.n << ")";
 }
 
-TEST(Combin, BlockHoldsTriangleRowsAndFactorials) {
-  Combin combin{};
-  fill_combin(combin);
-  EXPECT_EQ(combin.IBINOM(1), 1);  // row 0
-  EXPECT_EQ(combin.IBINOM(2), 1);  // row 1
-  EXPECT_EQ(combin.IBINOM(3), 1);
-  EXPECT_EQ(combin.IBINOM(5), 2);  // row 2, middle
-  const int row10[] = {1, 10, 45, 120, 210, 252, 210, 120, 45, 10, 1};
-  for (int i = 0; i < 11; ++i) EXPECT_EQ(combin.IBINOM(56 + i), row10[i]) << 56 + i;
-  for (int n = 0; n <= 10; ++n) EXPECT_EQ(combin.RFACT(n + 1), fact(n)) << n;
-}
-
 struct RunCase {
   int l, b, q, position;
   std::vector<int> run;  // the whole run, or its leading entries
 };
 
-TEST(Makedn, PositionsAndRuns) {
-  const Kkik& t = engine_tables();
+TEST(ExpansionRuns, PositionsAndRuns) {
+  const ExpansionRuns& t = expansion_runs();
   const RunCase cases[] = {
-      {0, 0, 0, 1, {1}},
-      {0, 0, 3, 7, {1, 3, 3, 1}},
-      {1, 1, 1, 29, {1}},
-      {1, 0, 2, 52, {2, 2, 2, 2}},
-      {1, -1, 2, 98, {1, 2, 1, 1, 2, 1, -1, -3, -3, -1}},
-      {2, 2, 3, 189, {1, 1}},
-      {2, 0, 3, 239, {6, 12, 6, 6, 12, 6, -2, -6, -6, -2}},
-      {3, 0, 4, 686, {20, 60, 60, 20, 20, 60, 60, 20, -12, -12, -36, -36}},
-      {3, -3, 6, 1246, {}},
+      {0, 0, 0, 0, {1}},
+      {0, 0, 3, 6, {1, 3, 3, 1}},
+      {1, 1, 1, 28, {1}},
+      {1, 0, 2, 51, {2, 2, 2, 2}},
+      {1, -1, 2, 97, {1, 2, 1, 1, 2, 1, -1, -3, -3, -1}},
+      {2, 2, 3, 188, {1, 1}},
+      {2, 0, 3, 238, {6, 12, 6, 6, 12, 6, -2, -6, -6, -2}},
+      {3, 0, 4, 685, {20, 60, 60, 20, 20, 60, 60, 20, -12, -12, -36, -36}},
+      {3, -3, 6, 1245, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "(l, b, q) = (" << c.l << ", " << c.b << ", " << c.q << ")");
-    EXPECT_EQ(t.LPOS(c.l + 1, c.l - c.b + 1, c.q + 1), c.position);
+    EXPECT_EQ(t.start(c.l, c.b, c.q), c.position);
     for (size_t i = 0; i < c.run.size(); ++i)
-      EXPECT_EQ(t.LCOEF(c.position + static_cast<int>(i)), c.run[i]) << "entry " << i;
+      EXPECT_EQ(t.coefficients[static_cast<size_t>(c.position) + i], c.run[i]) << "entry " << i;
   }
 }
 
-TEST(Makedn, TableExtent) {
-  const Kkik& t = engine_tables();
-  // 78 runs; the last, (3, -3, 6), has 92 entries and ends at 1337.
+TEST(ExpansionRuns, RunsFollowEachOtherAndFillTheTable) {
+  const ExpansionRuns& t = expansion_runs();
+  // 78 runs back to back, l outer, then b down from l, then q; the last,
+  // (3, -3, 6), has 92 entries and ends the 1337 of the table.
   int runs = 0;
+  int next = 0;
   for (int l = 0; l <= 3; ++l)
     for (int b = l; b >= -l; --b)
-      for (int q = l; q <= 6; ++q) runs += t.LPOS(l + 1, l - b + 1, q + 1) > 0 ? 1 : 0;
+      for (int q = l; q <= 6; ++q) {
+        EXPECT_EQ(t.start(l, b, q), next) << l << " " << b << " " << q;
+        next = t.start(l, b, q) + expansion_run_length(l, b, q);
+        ++runs;
+      }
   EXPECT_EQ(runs, 78);
-  EXPECT_NE(t.LCOEF(1337), 0);
+  EXPECT_EQ(expansion_run_length(3, -3, 6), 92);
+  EXPECT_EQ(next, 1337);
+  ASSERT_EQ(t.coefficients.size(), 1337u);
   int largest = 0;
-  for (int i = 1; i <= 1337; ++i) largest = std::max(largest, std::abs(t.LCOEF(i)));
+  for (int c : t.coefficients) largest = std::max(largest, std::abs(c));
   EXPECT_EQ(largest, 360);
-  for (int i = 1338; i <= kExpansionEntries; ++i) ASSERT_EQ(t.LCOEF(i), 0) << i;
+  EXPECT_NE(t.coefficients.back(), 0);
+  // A value: built again, the same table.
+  const ExpansionRuns again = make_expansion_runs();
+  EXPECT_EQ(again.first, t.first);
+  EXPECT_EQ(again.coefficients, t.coefficients);
 }
 
 // With R = 2, r = xi + eta and r cos(theta) = 1 + xi eta: each run, read as
 // the coefficients of xi^(U-i+j) eta^(i+j), must reproduce
 // r^(q-b) Pi(l, b; cos theta) with Pi built from its Rodrigues derivative.
-TEST(Makedn, RunsExpandRadialTimesLegendreFactor) {
-  const Kkik& t = engine_tables();
+TEST(ExpansionRuns, RunsExpandRadialTimesLegendreFactor) {
+  const ExpansionRuns& t = expansion_runs();
   const double points[][2] = {{1.0, 0.0}, {1.3, -0.7}, {2.5, 0.4}, {4.0, 0.95}, {1.7, -0.2}};
   for (int l = 0; l <= 3; ++l) {
     for (int b = l; b >= -l; --b) {
       for (int q = l; q <= 6; ++q) {
         for (const auto& pt : points) {
           const double xi = pt[0], eta = pt[1];
-          int pos = t.LPOS(l + 1, l - b + 1, q + 1);
+          size_t pos = static_cast<size_t>(t.start(l, b, q));
           double series = 0.0;
           for (int p = 0; p <= (l - b) / 2; ++p) {
             const int u = q - l + 2 * p, v = l - b - 2 * p;
             for (int i = 0; i <= u; ++i)
               for (int j = 0; j <= v; ++j)
-                series += t.LCOEF(pos++) * std::pow(xi, u - i + j) * std::pow(eta, i + j);
+                series += t.coefficients[pos++] * std::pow(xi, u - i + j) * std::pow(eta, i + j);
           }
           const double r = xi + eta;
           const double expected =

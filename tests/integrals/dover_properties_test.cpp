@@ -7,13 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "engine_fixture.h"
 #include "integrals/orientation.h"
 
 namespace qorn {
 namespace {
-
-using testing::engine_tables;
 
 struct Direction {
   float L, M, N;
@@ -21,9 +18,9 @@ struct Direction {
 };
 
 float overlap(const SlaterOrbital& a, const SlaterOrbital& b, Direction d, float R) {
-  const std::optional<float> s = dover(engine_tables(), nullptr, a, b, d.L, d.M, d.N, R);
-  EXPECT_TRUE(s.has_value());
-  return s.value_or(NAN);
+  const OrbitalOverlap s = dover(expansion_runs(), a, b, d.L, d.M, d.N, R);
+  EXPECT_FALSE(s.rejection.has_value());
+  return s.rejection ? NAN : s.s;
 }
 
 // Random unit vectors, with the two poles and the axes mixed in.

@@ -2,19 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include "integrals/local_overlap_tables.h"
 
-#include "engine_fixture.h"
 #include "reference_integrals.h"
 
 namespace qorn {
 namespace {
-
-using testing::engine_tables;
 
 struct OversCase {
   const char* what;
@@ -41,7 +39,7 @@ TEST(Overs, ListedValues) {
       {"3d 3d delta, m = -2", 3, 2, 1.7f, 3, 2, 1.4f, -2, 2.2f, 0.465673},
   };
   for (const auto& c : cases) {
-    const float s = overs(engine_tables(), c.nA, c.lA, c.m, c.zA, c.nB, c.lB, c.m, c.zB, c.R, 1);
+    const float s = overs(expansion_runs(), c.nA, c.lA, c.m, c.zA, c.nB, c.lB, c.m, c.zB, c.R);
     EXPECT_NEAR(s, c.expected, 3e-6) << c.what;
   }
 }
@@ -52,7 +50,7 @@ TEST(Overs, OneSOneSFollowsClosedForm) {
     for (float R : {0.3f, 1.0f, 2.0f, 4.5f, 9.0f}) {
       const double rho = static_cast<double>(zeta) * static_cast<double>(R);
       const double expected = std::exp(-rho) * (1.0 + rho + rho * rho / 3.0);
-      EXPECT_NEAR(overs(engine_tables(), 1, 0, 0, zeta, 1, 0, 0, zeta, R, 1), expected, 2e-6)
+      EXPECT_NEAR(overs(expansion_runs(), 1, 0, 0, zeta, 1, 0, 0, zeta, R), expected, 2e-6)
           << "zeta " << zeta << " R " << R;
     }
   }
@@ -75,7 +73,7 @@ TEST(Overs, AgreesWithQuadratureForAllShellPairs) {
               const double expected = testing::local_overlap_by_quadrature(
                   nA, lA, static_cast<double>(g.zA), nB, lB, static_cast<double>(g.zB), m,
                   static_cast<double>(g.R));
-              const float s = overs(engine_tables(), nA, lA, m, g.zA, nB, lB, m, g.zB, g.R, 1);
+              const float s = overs(expansion_runs(), nA, lA, m, g.zA, nB, lB, m, g.zB, g.R);
               // Single precision loses about 1e-6 to cancellation in the sum.
               EXPECT_NEAR(s, expected, 2e-6 + 1e-5 * std::fabs(expected))
                   << nA << "," << lA << " (" << g.zA << ") with " << nB << "," << lB << " ("
@@ -83,21 +81,16 @@ TEST(Overs, AgreesWithQuadratureForAllShellPairs) {
             }
 }
 
-TEST(Overs, DifferentMGivesZeroWithoutTouchingTables) {
-  Kkik& t = engine_tables();
-  overs(t, 2, 1, 0, 1.5f, 2, 1, 0, 1.1f, 2.5f, 1);
-  const Kkik before = t;
-  EXPECT_EQ(overs(t, 3, 2, 1, 1.7f, 3, 2, 2, 1.4f, 2.2f, 1), 0.0f);
-  EXPECT_EQ(overs(t, 2, 1, -1, 1.5f, 2, 1, 1, 1.1f, 2.5f, 2), 0.0f);
-  EXPECT_EQ(t.KSTART.v, before.KSTART.v);
-  EXPECT_EQ(t.KCOEF.v, before.KCOEF.v);
+TEST(Overs, DifferentMGivesZero) {
+  EXPECT_EQ(overs(expansion_runs(), 3, 2, 1, 1.7f, 3, 2, 2, 1.4f, 2.2f), 0.0f);
+  EXPECT_EQ(overs(expansion_runs(), 2, 1, -1, 1.5f, 2, 1, 1, 1.1f, 2.5f), 0.0f);
 }
 
-TEST(Amaker, TwoPSigmaTable) {
+TEST(ProductTable, TwoPSigma) {
   // G = 4 (xi^2 - eta^2)(1 - xi^2 eta^2) for 2p-2p, m = 0 (NT = 5).
-  Kkik& t = engine_tables();
-  amaker(t, 2, 2, 1, 1, 0, 1);
-  EXPECT_EQ(t.KSTART(1), 0);
+  std::array<int, kLargestProductTable> table;
+  table.fill(99);  // every entry of the table is written
+  fill_product_table(expansion_runs(), 2, 2, 1, 1, 0, table);
   for (int y = 0; y < 5; ++y) {
     for (int x = 0; x < 5; ++x) {
       int expected = 0;
@@ -105,34 +98,31 @@ TEST(Amaker, TwoPSigmaTable) {
       if (x == 0 && y == 2) expected = -4;
       if (x == 4 && y == 2) expected = -4;
       if (x == 2 && y == 4) expected = 4;
-      EXPECT_EQ(t.KCOEF(1 + x + y * 5), expected) << "xi^" << x << " eta^" << y;
+      EXPECT_EQ(table[static_cast<std::size_t>(x + y * 5)], expected) << "xi^" << x << " eta^" << y;
     }
   }
 }
 
-TEST(CacheSlots, BuildReuseAndInvalidate) {
-  Kkik& t = engine_tables();
-  // Slot 1 with NT = 3: every later slot starts right behind it.
-  const float one_s = overs(t, 1, 0, 0, 1.2f, 1, 0, 0, 1.0f, 2.0f, 1);
-  for (int k = 2; k <= kProductSlots; ++k) EXPECT_EQ(t.KSTART(k), 9) << k;
-  EXPECT_EQ(overs(t, 1, 0, 0, 1.2f, 1, 0, 0, 1.0f, 2.0f, -1), one_s);
-  // Reuse serves other exponents and distances of the same pair.
-  EXPECT_EQ(overs(t, 1, 0, 0, 1.0f, 1, 0, 0, 1.0f, 2.0f, -1),
-            overs(t, 1, 0, 0, 1.0f, 1, 0, 0, 1.0f, 2.0f, 1));
-
-  // Slots side by side: slot 2 after slot 1, both reusable.
-  const float p_pi = overs(t, 2, 1, 1, 1.5f, 2, 1, 1, 1.1f, 2.5f, 1);       // NT = 5
-  const float d_delta = overs(t, 3, 2, 2, 1.7f, 3, 2, 2, 1.4f, 2.2f, 2);    // NT = 7
-  EXPECT_EQ(t.KSTART(2), 25);
-  for (int k = 3; k <= kProductSlots; ++k) EXPECT_EQ(t.KSTART(k), 25 + 49) << k;
-  EXPECT_EQ(overs(t, 2, 1, 1, 1.5f, 2, 1, 1, 1.1f, 2.5f, -1), p_pi);
-  EXPECT_EQ(overs(t, 3, 2, 2, 1.7f, 3, 2, 2, 1.4f, 2.2f, -2), d_delta);
-
-  // Rebuilding slot 1 with a larger table moves slot 2 behind it: the old
-  // slot 2 table is no longer where slot 2 points.
-  overs(t, 3, 2, 0, 1.7f, 3, 2, 0, 1.4f, 2.2f, 1);  // NT = 7
-  EXPECT_EQ(t.KSTART(2), 49);
-  EXPECT_EQ(overs(t, 3, 2, 2, 1.7f, 3, 2, 2, 1.4f, 2.2f, 2), d_delta);
+// overs keeps nothing between calls: a value does not depend on what was
+// evaluated before it, whatever the sizes of the tables in between.
+TEST(Overs, ValueDoesNotDependOnEarlierCalls) {
+  const ExpansionRuns& runs = expansion_runs();
+  const float one_s = overs(runs, 1, 0, 0, 1.2f, 1, 0, 0, 1.0f, 2.0f);          // NT = 3
+  const float d_delta = overs(runs, 3, 2, 2, 1.7f, 3, 2, 2, 1.4f, 2.2f);        // NT = 7
+  const float p_pi = overs(runs, 2, 1, 1, 1.5f, 2, 1, 1, 1.1f, 2.5f);           // NT = 5
+  const float d_sigma = overs(runs, 3, 2, 0, 1.7f, 3, 2, 0, 1.4f, 2.2f);        // NT = 7
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(overs(runs, 2, 1, 1, 1.5f, 2, 1, 1, 1.1f, 2.5f)),
+            std::bit_cast<std::uint32_t>(p_pi));
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(overs(runs, 1, 0, 0, 1.2f, 1, 0, 0, 1.0f, 2.0f)),
+            std::bit_cast<std::uint32_t>(one_s));
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(overs(runs, 3, 2, 2, 1.7f, 3, 2, 2, 1.4f, 2.2f)),
+            std::bit_cast<std::uint32_t>(d_delta));
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(overs(runs, 3, 2, 0, 1.7f, 3, 2, 0, 1.4f, 2.2f)),
+            std::bit_cast<std::uint32_t>(d_sigma));
+  // Runs built afresh give the same values as the shared ones.
+  const ExpansionRuns fresh = make_expansion_runs();
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(overs(fresh, 3, 2, 2, 1.7f, 3, 2, 2, 1.4f, 2.2f)),
+            std::bit_cast<std::uint32_t>(d_delta));
 }
 
 // All components of a pair from one evaluation of the auxiliary integrals
@@ -140,7 +130,7 @@ TEST(CacheSlots, BuildReuseAndInvalidate) {
 // shells, every common m, both methods of the B integrals (beta = 7 and 8
 // take the closed form for the smaller shells) and the one-centre limit.
 TEST(LocalOverlaps, SameBitsAsOversForEveryShellPair) {
-  const LocalOverlapTables tables(engine_tables());
+  const LocalOverlapTables tables(expansion_runs());
   struct Geometry {
     float zA, zB, R;
   };
@@ -155,7 +145,7 @@ TEST(LocalOverlaps, SameBitsAsOversForEveryShellPair) {
             float w[3] = {};
             local_overlaps(tables, nA, lA, g.zA, nB, lB, g.zB, g.R, mmax, w);
             for (int m = 0; m <= mmax; ++m) {
-              const float s = overs(engine_tables(), nA, lA, m, g.zA, nB, lB, m, g.zB, g.R, 1);
+              const float s = overs(expansion_runs(), nA, lA, m, g.zA, nB, lB, m, g.zB, g.R);
               EXPECT_EQ(std::bit_cast<std::uint32_t>(w[m]), std::bit_cast<std::uint32_t>(s))
                   << nA << "," << lA << " (" << g.zA << ") with " << nB << "," << lB << " ("
                   << g.zB << "), m " << m << ", R " << g.R;

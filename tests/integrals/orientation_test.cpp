@@ -6,17 +6,13 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
-#include <sstream>
 #include <string>
 
-#include "engine_fixture.h"
 #include "integrals/local_overlap.h"
 #include "integrals/local_overlap_tables.h"
 
 namespace qorn {
 namespace {
-
-using testing::engine_tables;
 
 // Shell members by m (m runs -l..l within a shell).
 constexpr int kPy = -1, kPz = 0, kPx = 1;
@@ -30,9 +26,9 @@ constexpr Direction kAgainstZ{0.0f, 0.0f, -1.0f};
 constexpr Direction kSkew{0.358569f, -0.597614f, 0.717137f};
 
 float overlap(const SlaterOrbital& a, const SlaterOrbital& b, Direction d, float R) {
-  const std::optional<float> s = dover(engine_tables(), nullptr, a, b, d.L, d.M, d.N, R);
-  EXPECT_TRUE(s.has_value());
-  return s.value_or(NAN);
+  const OrbitalOverlap s = dover(expansion_runs(), a, b, d.L, d.M, d.N, R);
+  EXPECT_FALSE(s.rejection.has_value());
+  return s.rejection ? NAN : s.s;
 }
 
 struct DoverCase {
@@ -124,13 +120,13 @@ struct RejectCase {
   const char* what;
   SlaterOrbital a, b;
   float R;
-  std::string message;
+  PairRejection why;
 };
 
-TEST(Dover, RejectedPairsReportAndGiveNoOverlap) {
-  const std::string bad_l = " ***** ERROR ******\n TOO LARGE AGIMUTHAL QUANTUM NUMBER\n";
-  const std::string bad_n = " ***** ERROR ******\n PRINCIPAL QUANTUM NUMBER OUT OF RANGE\n";
-  const std::string bad_zeta = " ***** ERROR ******\n SLATER EXPONENT NOT POSITIVE\n";
+TEST(Dover, RejectedPairsComeBackWithTheirCause) {
+  constexpr PairRejection bad_l = PairRejection::kAngularMomentum;
+  constexpr PairRejection bad_n = PairRejection::kPrincipalQuantumNumber;
+  constexpr PairRejection bad_zeta = PairRejection::kExponent;
   const RejectCase cases[] = {
       {"4f first", {4, 3, 0, 1.2f}, {1, 0, 0, 1.0f}, 2.0f, bad_l},
       {"4f second", {2, 1, kPx, 1.2f}, {4, 3, 1, 1.0f}, 2.0f, bad_l},
@@ -148,15 +144,14 @@ TEST(Dover, RejectedPairsReportAndGiveNoOverlap) {
       {"one-centre, zero and positive exponent", {1, 0, 0, 0.0f}, {1, 0, 0, 1.0f}, 0.0f, bad_zeta},
   };
   for (const auto& c : cases) {
-    std::ostringstream report;
-    fio::Unit unit("qorn.out", report);
     const Direction d = kSkew;
-    EXPECT_FALSE(dover(engine_tables(), &unit, c.a, c.b, d.L, d.M, d.N, c.R).has_value()) << c.what;
-    // Every rejected call repeats its message.
-    EXPECT_FALSE(dover(engine_tables(), &unit, c.a, c.b, d.L, d.M, d.N, c.R).has_value()) << c.what;
-    unit.flush();
-    EXPECT_EQ(report.str(), c.message + c.message) << c.what;
-    EXPECT_FALSE(dover(engine_tables(), nullptr, c.a, c.b, d.L, d.M, d.N, c.R).has_value()) << c.what;
+    const OrbitalOverlap s = dover(expansion_runs(), c.a, c.b, d.L, d.M, d.N, c.R);
+    ASSERT_TRUE(s.rejection.has_value()) << c.what;
+    EXPECT_EQ(*s.rejection, c.why) << c.what;
+    EXPECT_EQ(s.s, 0.0f) << c.what;
+    // The pair taken the other way round is rejected for the same cause.
+    const OrbitalOverlap r = dover(expansion_runs(), c.b, c.a, -d.L, -d.M, -d.N, c.R);
+    EXPECT_EQ(r.rejection, s.rejection) << c.what;
   }
 }
 
@@ -289,9 +284,9 @@ TEST(RotationCoefficients, MatricesOfADirectionHoldEveryCoefficient) {
 // A caller that keeps the local overlaps of a pair of shells and the
 // rotation coefficients of a direction gets dover's value to the bit, in
 // either order of the orbitals, at coincident centres too, and the same
-// rejections with the same messages.
+// rejections.
 TEST(Dover, KeptLocalOverlapsAndRotationsGiveTheSameBits) {
-  const LocalOverlapTables tables(engine_tables());
+  const LocalOverlapTables tables(expansion_runs());
   const SlaterOrbital orbitals[] = {
       {1, 0, 0, 1.2f},     {2, 0, 0, 1.6f},      {2, 1, kPz, 1.5f},   {2, 1, kPx, 1.1f},
       {3, 1, kPy, 1.8f},   {3, 2, kDz2, 1.7f},   {3, 2, kDxz, 1.4f},  {4, 2, kDxy, 2.1f},
@@ -312,24 +307,16 @@ TEST(Dover, KeptLocalOverlapsAndRotationsGiveTheSameBits) {
           local_overlaps(tables, P.n, P.l, P.zeta, Q.n, Q.l, Q.zeta, coincident ? 0.0f : R, m, w);
           return w[m];
         };
-        std::ostringstream direct_messages, kept_messages;
-        fio::Unit direct_unit("direct", direct_messages), kept_unit("kept", kept_messages);
-        const std::optional<float> direct =
-            dover(engine_tables(), &direct_unit, a, b, d.L, d.M, d.N, R);
-        const std::optional<float> from_kept = oriented_overlap(
-            &kept_unit, a, b, coincident, kept, [&](int I, int K) { return p(I, K); },
+        const OrbitalOverlap direct = dover(expansion_runs(), a, b, d.L, d.M, d.N, R);
+        const OrbitalOverlap from_kept = oriented_overlap(
+            a, b, coincident, kept, [&](int I, int K) { return p(I, K); },
             [&](int I, int K) { return dd(I, K); });
-        direct_unit.flush();
-        kept_unit.flush();
         const std::string what = std::to_string(a.n) + "," + std::to_string(a.l) + "," +
                                  std::to_string(a.m) + " with " + std::to_string(b.n) + "," +
                                  std::to_string(b.l) + "," + std::to_string(b.m) + " at R " +
                                  std::to_string(R);
-        ASSERT_EQ(from_kept.has_value(), direct.has_value()) << what;
-        if (direct) {
-          EXPECT_EQ(bits(*from_kept), bits(*direct)) << what;
-        }
-        EXPECT_EQ(kept_messages.str(), direct_messages.str()) << what;
+        EXPECT_EQ(from_kept.rejection, direct.rejection) << what;
+        EXPECT_EQ(bits(from_kept.s), bits(direct.s)) << what;
       }
     }
   }

@@ -17,8 +17,6 @@
 #include "fio/record_io.h"
 #include "geometry/basis.h"
 #include "input/aread.h"
-#include "integrals/combinatorics.h"
-#include "integrals/slater_orbital.h"
 #include "interaction/calcsh.h"
 #include "report/echo.h"
 #include "state/deck_conventions.h"
@@ -39,13 +37,8 @@ inline void attach_in_memory(fio::UnitTable& units,
   units.attach(kReportUnit, std::make_unique<fio::Unit>("qorn.out", report));
 }
 
-// A job state as the driver starts it: zero, with the expansion tables.
-inline std::unique_ptr<JobState> fresh_job_state() {
-  auto js = std::make_unique<JobState>();
-  fill_combin(js->combin);
-  makedn(js->kkik, kExpansionMaxL, kMaxPrincipalQuantumNumber);
-  return js;
-}
+// A job state as the driver starts it: zero.
+inline std::unique_ptr<JobState> fresh_job_state() { return std::make_unique<JobState>(); }
 
 // Runs the whole deck with every interaction pass evaluated as
 // `evaluation`, the report going to `report`.
