@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 
 #include "eht/analysis.h"
@@ -185,12 +186,20 @@ int run_command(const std::vector<std::string>& arguments, std::ostream& out, st
     EhtParameters parameters = default_eht_parameters();
     RunDescription run;
     run.parameters.push_back(kDefaultParametersName);
+    std::map<std::string, std::string> origins;  // the file each element's parameters come from
+    for (const auto& [symbol, element] : parameters.elements) origins[symbol] = kDefaultParametersName;
     for (const std::string& file : args.parameter_files) {
-      parameters = read_eht_parameters(file, std::move(parameters));
+      EhtParameters merged = read_eht_parameters(file, parameters);
+      for (const auto& [symbol, element] : merged.elements) {
+        const auto before = parameters.elements.find(symbol);
+        if (before == parameters.elements.end() || before->second != element) origins[symbol] = file;
+      }
+      parameters = std::move(merged);
       run.parameters.push_back(file);
     }
     const XyzMolecule xyz = read_xyz(args.xyz);
     check_elements(xyz, parameters);
+    check_shells_hold_electrons(xyz, parameters, origins);
     run.input = args.xyz;
     run.comment = xyz.comment;
     run.options = args.options;

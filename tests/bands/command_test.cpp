@@ -82,11 +82,28 @@ TEST(BandsCommand, RefusesBrokenInputWithOneDiagnostic) {
   const std::string bad_index = scratch.write("bad_index.json", R"({"lattice": [[4,0,0],[0,15,0],[0,0,15]],
  "molecules": [{"centroid": [0,0,0], "orbitals": {"HOMO": {"energy": -5}}}],
  "pairs": [{"a": 0, "b": 3, "translation": [1,0,0], "HOMO": {"t_eff": -0.1}}]})");
+  // Numbers no physics has, each once ran to a wrong or nameless end.
+  const std::string chain = R"({"lattice": [[4,0,0],[0,15,0],[0,0,15]],
+ "molecules": [{"centroid": [0,0,0], "orbitals": {"HOMO": {"energy": -5}}}],
+ "pairs": [{"a": 0, "b": 0, "translation": [1,0,0], "HOMO": {"t_eff": -0.1}}]})";
+  auto broken_chain = [&](const std::string& name, const std::string& from, const std::string& to) {
+    std::string text = chain;
+    text.replace(text.find(from), from.size(), to);
+    return scratch.write(name, text);
+  };
+  const std::string overflow = broken_chain("overflow.json", "-0.1", "1e999");
+  const std::string long_integer = broken_chain("long_integer.json", "-5", "-1" + std::string(500, '0'));
+  const std::string huge_coupling = broken_chain("huge_coupling.json", "-0.1", "1e308");
+  const std::string huge_lattice = broken_chain("huge_lattice.json", "[4,0,0]", "[-1e308,0,0]");
   struct Case {
     std::vector<std::string> arguments;
     std::string diagnostic;
   };
   const Case cases[] = {
+      {{overflow}, overflow + ", line 3, column 71: the number 1e999 is beyond the range of a double"},
+      {{long_integer}, long_integer + ", line 2, column 70: the number -1000000000000000000... (502 characters) is beyond"},
+      {{huge_coupling}, huge_coupling + ", line 3 (pairs[0].HOMO.t_eff): found 1e+308, expected an energy in eV from -1000 to 1000"},
+      {{huge_lattice}, huge_lattice + ", line 1 (lattice[0]): lattice vector a1 (-1e+308, 0, 0) is 1e+308 Å long, expected 1 to 1000 Å"},
       {{no_pairs}, no_pairs + ", line 1: no \"pairs\" key"},
       {{bad_index}, bad_index + ", line 3 (pairs[0].b): \"b\" is 3, expected a molecule index 0 to 0"},
       {{scratch.path("missing.json")}, scratch.path("missing.json") + ": cannot open"},
