@@ -108,6 +108,7 @@ TEST(BandsCommand, RefusesBrokenInputWithOneDiagnostic) {
       {{bad_index}, bad_index + ", line 3 (pairs[0].b): \"b\" is 3, expected a molecule index 0 to 0"},
       {{scratch.path("missing.json")}, scratch.path("missing.json") + ": cannot open"},
       {{scratch.path("")}, ": is a folder, expected a pair-table JSON file"},
+      {{good, "--dos-width", "1e-9"}, "DOS width 1e-12 eV over bands spanning 0.4 eV needs 1.6e+12 grid points, more than 1e+07"},
       {{good, "--electrons-per-molecule", "0"}, "--electrons-per-molecule 0: expected 0 < x ≤ 2"},
       {{good, "--electrons-per-molecule", "2.5"}, "--electrons-per-molecule 2.5: expected 0 < x ≤ 2"},
       {{good, "--electrons-per-molecule", "one"}, "--electrons-per-molecule \"one\": expected a number"},
