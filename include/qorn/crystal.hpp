@@ -55,9 +55,18 @@ Crystal read_cif(const std::string& path);
 // The same from CIF text in memory; `source` names it in diagnostics.
 Crystal read_cif_text(const std::string& text, const std::string& source);
 
-// Checks the cell is usable: lengths and angles in range, volume above 0.
-// Throws qorn::InputError naming `source` otherwise.
-void check_cell(const CellParameters& cell, const std::string& source);
+// Checks the cell is one a crystal can have: lengths and angles in range
+// (see qorn/input_ranges.hpp), volume above 0, faces not closer than
+// kMinCellWidth_A.  Throws qorn::InputError naming `source` otherwise, and
+// for a value out of range its entry of `value_lines` ("line N: " for a, b,
+// c, alpha, beta, gamma; empty where unknown).
+void check_cell(const CellParameters& cell, const std::string& source,
+                const std::array<std::string, 6>& value_lines = {});
+
+// Checks a site lies in or near the reference cell (fractional coordinates
+// within kMaxFractionalCoordinate); throws qorn::InputError starting with
+// `where` ("file: line N: ") otherwise.
+void check_fractional(const AtomSite& site, const std::string& where);
 
 Lattice lattice_vectors(const CellParameters& cell);
 double cell_volume(const Lattice& lattice);  // Å^3

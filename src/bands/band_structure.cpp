@@ -82,7 +82,17 @@ DensityOfStates density_of_states(const MeshBands& mesh, double width) {
   const int reach = 20;  // kernel half-width in steps: 5 widths
   const double low = mesh.energies.minCoeff() - reach * step;
   const double high = mesh.energies.maxCoeff() + reach * step;
-  const int samples = static_cast<int>(std::ceil((high - low) / step)) + 1;
+  // Counted in double before the conversion: a width far below the span
+  // would ask for more points than an int (or the memory) holds.
+  constexpr double kMaxDosSamples = 1e7;
+  const double grid_points = std::ceil((high - low) / step) + 1;
+  if (!(grid_points <= kMaxDosSamples)) {
+    std::ostringstream what;
+    what << "DOS width " << width << " eV over bands spanning " << high - low << " eV needs " << grid_points
+         << " grid points, more than " << kMaxDosSamples << "; expected a wider width";
+    throw InputError(what.str());
+  }
+  const int samples = static_cast<int>(grid_points);
   std::vector<double> binned(static_cast<size_t>(samples), 0.0);
   const double molecules = static_cast<double>(mesh.energies.rows());
   const double weight = 2.0 / (static_cast<double>(mesh.energies.cols()) * molecules);  // both spins, per molecule

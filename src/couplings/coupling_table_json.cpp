@@ -10,6 +10,7 @@
 
 #include "qorn/errors.hpp"
 #include "support/files.h"
+#include "qorn/input_ranges.hpp"
 
 namespace qorn {
 
@@ -104,6 +105,39 @@ class ValueLines {
   std::map<std::string, int> lines_;
 };
 
+// The first fault of a JSON text with its position: nlohmann::json reports
+// a number too large for a double (1e999, 500 digits) as out_of_range
+// without one, so the text is first read through SAX events, which carry it.
+class FirstFault : public nlohmann::json_sax<json> {
+ public:
+  bool found = false;
+  size_t byte = 0;          // characters read when the fault was met
+  std::string token;        // the last token read
+  std::string message;      // nlohmann's, with its "[json.exception...] " prefix
+  bool overflow = false;    // a number beyond the range of a double
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(size_t position, const std::string& last_token, const nlohmann::detail::exception& e) override {
+    found = true;
+    byte = position;
+    token = last_token;
+    message = e.what();
+    overflow = e.id == 406;
+    return false;
+  }
+};
+
 // Reads one pair table, every refusal naming the file and the line of the
 // offending value.
 class Reader {
@@ -111,11 +145,10 @@ class Reader {
   Reader(const std::string& text, const std::string& source) : text_(text), source_(source) {}
 
   CouplingTable read() {
-    try {
-      root_ = json::parse(text_);
-    } catch (const json::parse_error& e) {
-      throw syntax_error(e);
-    }
+    FirstFault fault;
+    json::sax_parse(text_, &fault);
+    if (fault.found) throw syntax_error(fault);
+    root_ = json::parse(text_);
     lines_ = ValueLines(text_).lines();
     if (!root_.is_object()) fail("", "the file holds " + describe(root_) + ", expected a JSON object with \"lattice\", \"molecules\" and \"pairs\"");
 
@@ -169,8 +202,12 @@ class Reader {
     throw InputError(where + ": " + what);
   }
 
-  InputError syntax_error(const json::parse_error& e) const {
-    const size_t end = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text_.size());
+  InputError syntax_error(const FirstFault& fault) const {
+    // An overflowing number is named from its first character; any other
+    // fault at the last character read.
+    const size_t last = fault.byte > 0 ? fault.byte - 1 : 0;
+    const size_t at = fault.overflow ? fault.byte - std::min(fault.byte, fault.token.size()) : last;
+    const size_t end = std::min(at, text_.size());
     int line = 1;
     size_t line_start = 0;
     for (size_t i = 0; i < end; ++i)
@@ -178,12 +215,18 @@ class Reader {
         ++line;
         line_start = i + 1;
       }
-    std::string message = e.what();
+    const std::string where = source_ + ", line " + std::to_string(line) + ", column " + std::to_string(end - line_start + 1);
+    if (fault.overflow) {
+      std::string number = fault.token;
+      if (number.size() > 40) number = number.substr(0, 20) + "... (" + std::to_string(number.size()) + " characters)";
+      return InputError(where + ": the number " + number +
+                        " is beyond the range of a double (about ±1.8e308); expected a number of physical size");
+    }
+    std::string message = fault.message;
     // nlohmann's message reads "[json.exception.parse_error.101] parse error at
     // line L, column C: what"; the position is ours to state.
     if (const size_t colon = message.find(": "); colon != std::string::npos) message = message.substr(colon + 2);
-    return InputError(source_ + ", line " + std::to_string(line) + ", column " +
-                      std::to_string(end - line_start + 1) + ": not valid JSON: " + message);
+    return InputError(where + ": not valid JSON: " + message);
   }
 
   static std::string describe(const json& value) {
@@ -212,6 +255,24 @@ class Reader {
   double number(const json& value, const std::string& pointer, const std::string& expected) const {
     if (!value.is_number()) fail(pointer, "found " + describe(value) + ", expected " + expected);
     return value.get<double>();
+  }
+
+  // A number within ±limit: a larger one is a broken file, whatever it means.
+  double bounded(const json& value, const std::string& pointer, const std::string& expected, double limit) const {
+    const double x = number(value, pointer, expected);
+    if (!(std::abs(x) <= limit))
+      fail(pointer, "found " + describe(value) + ", expected " + expected + " from " + shown(-limit) + " to " + shown(limit));
+    return x;
+  }
+
+  double energy(const json& value, const std::string& pointer, const std::string& expected) const {
+    return bounded(value, pointer, expected, kMaxOrbitalEnergy_eV);
+  }
+
+  static std::string shown(double x) {
+    std::ostringstream out;
+    out << x;
+    return out.str();
   }
 
   int integer(const json& value, const std::string& pointer, const std::string& expected) const {
@@ -267,7 +328,8 @@ class Reader {
     }
     origin.z_prime = optional_number(root_, "", "z_prime", "Z' (a number)");
     origin.cutoff = optional_number(root_, "", "cutoff", "a contact cut-off in Å");
-    origin.classic_energy = optional_number(root_, "", "classic_energy", "an energy in eV");
+    if (const auto classic = root_.find("classic_energy"); classic != root_.end())
+      origin.classic_energy = energy(*classic, "/classic_energy", "an energy in eV");
     if (const auto warnings = root_.find("warnings"); warnings != root_.end()) {
       if (!warnings->is_array()) fail("/warnings", "\"warnings\" is " + describe(*warnings) + ", expected an array of texts");
       for (size_t i = 0; i < warnings->size(); ++i)
@@ -304,8 +366,16 @@ class Reader {
     if (!value.is_array() || value.size() != 3) fail("/lattice", "found " + describe(value) + ", expected " + what);
     Lattice lattice;
     auto& rows = lattice.vectors;
-    for (size_t i = 0; i < 3; ++i)
-      rows[i] = triple(value[i], "/lattice/" + std::to_string(i), "lattice vector a" + std::to_string(i + 1) + " in Å");
+    for (size_t i = 0; i < 3; ++i) {
+      const std::string at = "/lattice/" + std::to_string(i);
+      const std::string name = "a" + std::to_string(i + 1);
+      rows[i] = triple(value[i], at, "lattice vector " + name + " in Å");
+      const double length = std::hypot(rows[i][0], rows[i][1], rows[i][2]);
+      if (!(length >= kMinCellLength_A && length <= kMaxCellLength_A))
+        fail(at, "lattice vector " + name + " (" + shown(rows[i][0]) + ", " + shown(rows[i][1]) + ", " +
+                     shown(rows[i][2]) + ") is " + shown(length) + " Å long, expected " + shown(kMinCellLength_A) +
+                     " to " + shown(kMaxCellLength_A) + " Å");
+    }
     const auto& [a, b, c] = rows;
     const double volume = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
                           a[2] * (b[0] * c[1] - b[1] * c[0]);
@@ -314,6 +384,13 @@ class Reader {
       v << volume;
       fail("/lattice", "the lattice vectors span a cell of volume " + v.str() + " Å³, expected three independent vectors");
     }
+    // Faces at least kMinCellWidth_A apart bound the reciprocal vectors,
+    // |b_i| = 2 pi / width_i: the bands' k grids stay finite.
+    for (int axis = 0; axis < 3; ++axis)
+      if (!(face_distance(lattice, axis) >= kMinCellWidth_A))
+        fail("/lattice", "the faces of the cell across a" + std::to_string(axis + 1) + " lie " +
+                             shown(face_distance(lattice, axis)) + " Å apart, expected at least " +
+                             shown(kMinCellWidth_A) + " Å (a cell, not a sliver)");
     return lattice;
   }
 
@@ -326,13 +403,16 @@ class Reader {
     molecule.prototype = optional_integer(value, pointer, "prototype", "the index of a symmetry-distinct molecule");
     molecule.atoms = optional_integer(value, pointer, "atoms", "a number of atoms");
     molecule.centroid = triple(member(value, pointer, "centroid"), pointer + "/centroid", "a fractional centroid");
+    for (size_t i = 0; i < 3; ++i)
+      bounded(value["centroid"][i], pointer + "/centroid/" + std::to_string(i), "a fractional coordinate",
+              kMaxFractionalCoordinate);
     const json& orbitals = member(value, pointer, "orbitals");
     if (!orbitals.is_object()) fail(pointer + "/orbitals", "found " + describe(orbitals) + ", expected an object of orbitals by name");
     for (const auto& item : orbitals.items()) {
       const std::string at = pointer + "/orbitals/" + item.key();
       if (!item.value().is_object()) fail(at, "found " + describe(item.value()) + ", expected {\"energy\": eV}");
       if (item.value().contains("energy"))
-        molecule.orbital_energies[item.key()] = number(item.value()["energy"], at + "/energy", "an orbital energy in eV");
+        molecule.orbital_energies[item.key()] = energy(item.value()["energy"], at + "/energy", "an orbital energy in eV");
     }
     return molecule;
   }
@@ -371,10 +451,12 @@ class Reader {
                                          {"t", &PairCoupling::t},
                                          {"J", &PairCoupling::J},
                                          {"t_eff", &PairCoupling::t_eff}})
-          if (item.value().contains(key))
-            coupling.*field = number(item.value()[key], at + "/" + key, std::string(key) == "S" || std::string(key) == "S_classic"
-                                                                          ? "an overlap (a number)"
-                                                                          : "an energy in eV");
+          if (item.value().contains(key)) {
+            // |S| <= 1 between normalised orbitals (Cauchy-Schwarz).
+            const bool overlap = std::string(key) == "S" || std::string(key) == "S_classic";
+            coupling.*field = overlap ? bounded(item.value()[key], at + "/" + key, "an overlap", 1.0)
+                                      : energy(item.value()[key], at + "/" + key, "an energy in eV");
+          }
         pair.orbitals[item.key()] = coupling;
       }
     }

@@ -126,7 +126,8 @@ std::vector<CifSymmetryOperation> read_operations(gemmi::cif::Block& block,
        "loop, or a space group name");
 }
 
-std::array<double, 6> read_cell(const gemmi::cif::Block& block, const std::string& source) {
+std::array<double, 6> read_cell(const gemmi::cif::Block& block, const std::string& source,
+                                std::array<std::string, 6>& lines) {
   std::array<double, 6> values{};
   for (int i = 0; i < 6; ++i) {
     const std::string* value = block.find_value(kCellTags[i]);
@@ -138,6 +139,7 @@ std::array<double, 6> read_cell(const gemmi::cif::Block& block, const std::strin
       }
       fail(source, std::string("no cell: ") + kCellTags[i] + " is missing");
     }
+    lines[i] = at_line(block, kCellTags[i]);
     values[i] = gemmi::cif::as_number(*value);
     if (std::isnan(values[i]))
       fail(source, at_line(block, kCellTags[i]) + kCellTags[i] + " '" + *value +
@@ -185,7 +187,7 @@ CifBlock block_from_document(gemmi::cif::Document& document, const std::string& 
   gemmi::cif::Block& block = *chosen;
   CifBlock out;
   out.name = block.name;
-  out.cell = read_cell(block, source);
+  out.cell = read_cell(block, source, out.cell_lines);
   gemmi::SmallStructure structure;
   try {
     structure = read_structure(block, source);

@@ -36,6 +36,7 @@ struct CifSite {
 struct CifBlock {
   std::string name;  // data block name
   std::array<double, 6> cell{};  // a, b, c (Å), alpha, beta, gamma (degrees, 90 when left out)
+  std::array<std::string, 6> cell_lines;  // "line N: " of each cell value, empty when left out
   std::string sites_error;  // the site loop is unusable; sites and operations are then empty
   std::string sites_line;   // "line N: " of the _atom_site_fract_x loop, or empty
   std::vector<CifSite> sites;

@@ -36,10 +36,11 @@ std::vector<AtomSite> read_sites(const crystal::CifBlock& block, const std::stri
       fail(source, line + "atom site " + site.label + ": element '" + site.type_symbol +
                        "' is not an element symbol");
     out.fractional = site.fractional;
-    if (!std::isfinite(out.fractional[0]) || !std::isfinite(out.fractional[1]) ||
-        !std::isfinite(out.fractional[2]))
+    if (std::isnan(out.fractional[0]) || std::isnan(out.fractional[1]) || std::isnan(out.fractional[2]))
       fail(source, line + "atom site " + site.label +
                        ": fractional coordinates missing or not numbers");
+    // An infinite or overflowing coordinate is refused with the huge ones.
+    check_fractional(out, source + ": " + line);
     out.occupancy = std::isfinite(site.occupancy) ? site.occupancy : 1.0;
     out.disorder_group = site.disorder_group;
     sites.push_back(out);
@@ -59,7 +60,7 @@ Crystal crystal_from_block(const crystal::CifBlock& block, const std::string& so
   out.name = block.name;
   const std::array<double, 6>& c = block.cell;
   out.cell = CellParameters{c[0], c[1], c[2], c[3], c[4], c[5]};
-  check_cell(out.cell, source);
+  check_cell(out.cell, source, block.cell_lines);
   if (!block.sites_error.empty()) throw InputError(block.sites_error);
   out.sites = read_sites(block, source);
   if (!block.operations_error.empty()) throw InputError(block.operations_error);

@@ -8,6 +8,7 @@
 
 #include "qorn/crystal.hpp"
 #include "qorn/errors.hpp"
+#include "qorn/input_ranges.hpp"
 
 namespace qorn {
 
@@ -17,7 +18,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
 // Cells thinner than this (Å^3 per Å^3 of a*b*c) are degenerate.
 constexpr double kMinRelativeVolume = 1e-6;
-constexpr double kMaxCellLength = 1.0e4;  // Å: no molecular crystal comes near
 
 Eigen::Matrix3d columns(const Lattice& lattice) {
   Eigen::Matrix3d a;
@@ -40,19 +40,35 @@ std::string describe(const CellParameters& cell) {
   return out.str();
 }
 
+std::string number(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
 }  // namespace
 
-void check_cell(const CellParameters& cell, const std::string& source) {
-  for (double length : {cell.a, cell.b, cell.c})
-    if (!(length > 0) || !(length < kMaxCellLength))
-      throw InputError(source + ": absurd cell (" + describe(cell) +
-                       "): lengths must lie between 0 and 10000 Å");
-  for (double angle : {cell.alpha, cell.beta, cell.gamma})
-    if (!(angle > 0) || !(angle < 180))
-      throw InputError(source + ": absurd cell (" + describe(cell) +
-                       "): angles must lie between 0 and 180 degrees");
-  if (!(relative_volume(cell) > kMinRelativeVolume))
-    throw InputError(source + ": absurd cell (" + describe(cell) + "): volume is zero");
+void check_cell(const CellParameters& cell, const std::string& source,
+                const std::array<std::string, 6>& value_lines) {
+  const std::array<double, 6> values{cell.a, cell.b, cell.c, cell.alpha, cell.beta, cell.gamma};
+  constexpr const char* kNames[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  auto refuse = [&](const std::string& where, const std::string& what) {
+    throw InputError(source + ": " + where + "absurd cell (" + describe(cell) + "): " + what);
+  };
+  for (std::size_t i = 0; i < 3; ++i)
+    if (!(values[i] >= kMinCellLength_A) || !(values[i] <= kMaxCellLength_A))
+      refuse(value_lines[i], std::string(kNames[i]) + " = " + number(values[i]) + " Å; lengths must lie between " +
+                                 number(kMinCellLength_A) + " and " + number(kMaxCellLength_A) + " Å");
+  for (std::size_t i = 3; i < 6; ++i)
+    if (!(values[i] > 0) || !(values[i] < 180))
+      refuse(value_lines[i], std::string(kNames[i]) + " = " + number(values[i]) +
+                                 " degrees; angles must lie between 0 and 180 degrees");
+  if (!(relative_volume(cell) > kMinRelativeVolume)) refuse("", "volume is zero");
+  const Lattice lattice = lattice_vectors(cell);
+  for (int axis = 0; axis < 3; ++axis)
+    if (!(face_distance(lattice, axis) >= kMinCellWidth_A))
+      refuse("", std::string("its faces across ") + kNames[axis] + " lie " + number(face_distance(lattice, axis)) +
+                     " Å apart, expected at least " + number(kMinCellWidth_A) + " Å");
 }
 
 Lattice lattice_vectors(const CellParameters& cell) {

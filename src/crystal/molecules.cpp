@@ -7,6 +7,7 @@
 
 #include "qorn/crystal.hpp"
 #include "qorn/errors.hpp"
+#include "qorn/input_ranges.hpp"
 
 namespace qorn {
 
@@ -102,14 +103,13 @@ std::vector<AtomSite> ordered_sites(const Crystal& crystal, std::vector<std::str
 // number of points, not its square.
 class PeriodicBins {
  public:
+  // The counts are formed in double and converted once in range: with the
+  // cell checked (faces at least kMinCellWidth_A apart) and the reach a few
+  // Å, the search spans at most ceil(reach / kMinCellWidth_A) bins each way.
   PeriodicBins(const Lattice& lattice, double reach) {
-    double volume = cell_volume(lattice);
     for (int i = 0; i < 3; ++i) {
-      const Vec3& u = lattice.vectors[std::size_t((i + 1) % 3)];
-      const Vec3& v = lattice.vectors[std::size_t((i + 2) % 3)];
-      Vec3 cross{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-      double width = volume / norm(cross);  // distance between opposite faces, Å
-      bins_[i] = std::max(1, std::min(kMaxBins, int(width / reach)));
+      const double width = face_distance(lattice, i);  // Å
+      bins_[i] = int(std::clamp(std::floor(width / reach), 1.0, double(kMaxBins)));
       span_[i] = int(std::ceil(reach / (width / bins_[i])));
     }
     members_.resize(std::size_t(bins_[0] * bins_[1] * bins_[2]));
@@ -279,10 +279,46 @@ Vec3 mean(const std::vector<Vec3>& points) {
   return c;
 }
 
+// Every atom needs room: no solid packs them denser than kMinVolumePerAtom_A3.
+void check_volume_per_atom(const Lattice& lattice, std::size_t atoms, const std::string& source) {
+  const double volume = std::abs(cell_volume(lattice));
+  if (volume / double(atoms) >= kMinVolumePerAtom_A3) return;
+  std::ostringstream out;
+  out << source << ": " << atoms << " atoms in a cell of " << volume << " Å³, " << volume / double(atoms)
+      << " Å³ per atom; expected at least " << kMinVolumePerAtom_A3
+      << " Å³ per atom (the densest solid, diamond, has 5.7): the cell is too small for its sites";
+  throw InputError(out.str());
+}
+
+// The distances of the options bound the neighbour search (see PeriodicBins).
+void check_options(const MoleculeOptions& options, const std::string& source) {
+  constexpr double kMaxOptionDistance_A = 1.0;  // merge distance and bond tolerance: both a fraction of a bond
+  for (const auto& [name, value] : {std::pair<const char*, double>{"merge distance", options.merge_distance},
+                                    {"bond tolerance", options.bond_tolerance}})
+    if (!(value >= 0 && value <= kMaxOptionDistance_A)) {
+      std::ostringstream out;
+      out << source << ": " << name << " " << value << " Å, expected 0 to " << kMaxOptionDistance_A << " Å";
+      throw InputError(out.str());
+    }
+}
+
 }  // namespace
+
+void check_fractional(const AtomSite& site, const std::string& where) {
+  for (int k = 0; k < 3; ++k)
+    if (!(std::abs(site.fractional[std::size_t(k)]) <= kMaxFractionalCoordinate)) {
+      std::ostringstream out;
+      out << where << "atom site " << site.label << ": fractional " << "xyz"[k] << " "
+          << site.fractional[std::size_t(k)] << " lies far outside the cell, expected |" << "xyz"[k]
+          << "| <= " << kMaxFractionalCoordinate;
+      throw InputError(out.str());
+    }
+}
 
 MolecularCrystal build_molecules(const Crystal& crystal, const MoleculeOptions& options) {
   check_cell(crystal.cell, crystal.source);
+  check_options(options, crystal.source);
+  for (const AtomSite& site : crystal.sites) check_fractional(site, crystal.source + ": ");
   MolecularCrystal out;
   out.source = crystal.source;
   out.lattice = lattice_vectors(crystal.cell);
@@ -300,6 +336,7 @@ MolecularCrystal build_molecules(const Crystal& crystal, const MoleculeOptions& 
         "are wrong; add them (riding positions) before trusting the couplings");
 
   std::vector<CellAtom> atoms = expand_sites(sites, crystal, out.lattice, options.merge_distance);
+  check_volume_per_atom(out.lattice, atoms.size(), crystal.source);
   std::vector<std::vector<Bond>> bonds = find_bonds(atoms, out.lattice, options.bond_tolerance);
   std::vector<Fragment> fragments = connected_fragments(atoms, bonds, sites, crystal.source);
 

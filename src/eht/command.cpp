@@ -1,6 +1,7 @@
 #include "eht/command.h"
 
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <tuple>
 
@@ -139,8 +140,10 @@ int run_command(const std::vector<std::string>& arguments, std::ostream& out, st
     const EhtParameters parameters = eht_parameters_with(args.parameter_files);
     RunDescription run;
     run.parameters = parameter_sources(args.parameter_files);
+    const std::map<std::string, std::string> origins = parameter_origins(args.parameter_files);
     const XyzMolecule xyz = read_xyz(args.xyz);
     check_elements(xyz, parameters);
+    check_shells_hold_electrons(xyz, parameters, origins);
     run.input = args.xyz;
     run.comment = xyz.comment;
     run.options = args.options;

@@ -8,6 +8,7 @@
 #include "qorn/elements.hpp"
 #include "qorn/errors.hpp"
 #include "support/text.h"
+#include "qorn/input_ranges.hpp"
 
 namespace qorn::eht {
 
@@ -124,6 +125,10 @@ class ParameterLine {
       refuse("expected H_ii of " + symbol + " " + name +
              " (a negative energy in eV), found " + shown(fields_[4]));
     }
+    if (!(shell.hii >= -kMaxOrbitalEnergy_eV)) {
+      refuse("expected H_ii of " + symbol + " " + name + " from " + number_text(-kMaxOrbitalEnergy_eV) +
+             " to 0 eV (a valence ionisation energy), found " + shown(fields_[4]));
+    }
     const std::size_t numbers = fields_.size() - kFirstTermField;
     if (numbers > 1 && (numbers % 2 != 0 || numbers > 2 * kMaxTerms)) {
       refuse("expected one exponent, or up to three exponent-weight pairs, after H_ii; found " +
@@ -133,6 +138,11 @@ class ParameterLine {
       ExponentTerm term;
       if (!parse_real(fields_[f], term.zeta) || !(term.zeta > 0.0)) {
         refuse("expected a Slater exponent above 0 (1/bohr) in field " + std::to_string(f + 1) +
+               ", found " + shown(fields_[f]));
+      }
+      if (!(term.zeta >= kMinSlaterExponent_PerBohr && term.zeta <= kMaxSlaterExponent_PerBohr)) {
+        refuse("expected a Slater exponent from " + number_text(kMinSlaterExponent_PerBohr) + " to " +
+               number_text(kMaxSlaterExponent_PerBohr) + " (1/bohr) in field " + std::to_string(f + 1) +
                ", found " + shown(fields_[f]));
       }
       if (f + 1 < fields_.size() && (!parse_real(fields_[f + 1], term.weight) || term.weight == 0.0)) {
@@ -164,6 +174,14 @@ std::vector<std::string> parameter_sources(const std::vector<std::string>& files
   std::vector<std::string> sources{kDefaultParametersName};
   sources.insert(sources.end(), files.begin(), files.end());
   return sources;
+}
+
+std::map<std::string, std::string> parameter_origins(const std::vector<std::string>& files) {
+  std::map<std::string, std::string> origins;
+  for (const auto& [symbol, element] : default_eht_parameters().elements) origins[symbol] = kDefaultParametersName;
+  for (const std::string& file : files)
+    for (const auto& [symbol, element] : read_eht_parameters(file, EhtParameters{}).elements) origins[symbol] = file;
+  return origins;
 }
 
 EhtParameters parse_eht_parameters(const std::string& text, const std::string& source,

@@ -4,6 +4,7 @@
 // with '#' starting a comment.  H_ii in eV, exponents in inverse bohr.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ inline constexpr const char* kDefaultParametersName = "data/eht_parameters.txt (
 // The tables a run computes with, as a report names them: the built-in
 // one, then `files` in order (eht_parameters_with).
 std::vector<std::string> parameter_sources(const std::vector<std::string>& files);
+
+// The source each element's parameters come from under eht_parameters_with(files):
+// the last file that gives the element, else the built-in table.
+std::map<std::string, std::string> parameter_origins(const std::vector<std::string>& files);
 
 // The table `base` with the elements of `text` (read from `source`)
 // replacing or adding to it: an element named in the text keeps only the

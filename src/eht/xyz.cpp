@@ -7,6 +7,7 @@
 #include "qorn/errors.hpp"
 #include "support/files.h"
 #include "support/text.h"
+#include "qorn/input_ranges.hpp"
 
 namespace qorn::eht {
 
@@ -40,6 +41,12 @@ Atom read_atom(const std::string& file, int line, const std::string& text) {
     if (!parse_real(field, atom.position[static_cast<std::size_t>(axis)])) {
       throw InputError(located(file, line, "expected the " + std::string(kAxisNames[axis]) +
                                                " coordinate (a real number in Å), found " + shown(field)));
+    }
+    if (!(std::abs(atom.position[static_cast<std::size_t>(axis)]) <= kMaxCoordinate_A)) {
+      char range[64];
+      std::snprintf(range, sizeof range, "from %g to %g Å", -kMaxCoordinate_A, kMaxCoordinate_A);
+      throw InputError(located(file, line, "expected the " + std::string(kAxisNames[axis]) + " coordinate " +
+                                               range + ", found " + shown(field)));
     }
   }
   return atom;
@@ -129,6 +136,55 @@ void check_elements(const XyzMolecule& xyz, const EhtParameters& parameters) {
                                "element " + symbol + " has no extended-Hückel parameters; expected one of " + known +
                                    ", or a parameter file (--parameters) that adds " + symbol));
     }
+  }
+}
+
+}  // namespace qorn::eht
+
+namespace qorn::eht {
+
+namespace {
+
+int places(const EhtElement& element) {
+  int count = 0;
+  for (const EhtShellParameters& shell : element.shells) count += 2 * (2 * shell.l + 1);
+  return count;
+}
+
+}  // namespace
+
+void check_shells_hold_electrons(const XyzMolecule& xyz, const EhtParameters& parameters,
+                                 const std::map<std::string, std::string>& origins) {
+  const auto& atoms = xyz.molecule.atoms;
+  int electrons = 0, room = 0;
+  for (const Atom& atom : atoms) {
+    const EhtElement& element = parameters.elements.at(atom.element);
+    electrons += element.valence_electrons;
+    room += places(element);
+  }
+  if (electrons <= room) return;
+  for (std::size_t a = 0; a < atoms.size(); ++a) {
+    const EhtElement& element = parameters.elements.at(atoms[a].element);
+    if (element.valence_electrons <= places(element)) continue;
+    std::string shells;
+    for (const EhtShellParameters& shell : element.shells) {
+      if (!shells.empty()) shells += ' ';
+      shells += std::to_string(shell.n);
+      shells += "spd"[shell.l];
+    }
+    std::string from;
+    if (const auto origin = origins.find(element.symbol); origin != origins.end()) {
+      from = " (from ";
+      from += origin->second;
+      from += ")";
+    }
+    throw InputError(located(
+        xyz.file, xyz.lines[a],
+        "the molecule's " + std::to_string(electrons) + " valence electrons exceed the " + std::to_string(room) +
+            " places of its basis: " + element.symbol + from +
+            " has " + std::to_string(element.valence_electrons) + " valence electrons but its shells (" + shells +
+            ") hold only " + std::to_string(places(element)) + "; expected a parameter file that gives " +
+            element.symbol + " all its valence shells"));
   }
 }
 

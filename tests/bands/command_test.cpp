@@ -83,12 +83,34 @@ TEST(BandsCommand, RefusesBrokenInputWithOneDiagnostic) {
   const std::string bad_index = scratch.write("bad_index.json", R"({"lattice": [[4,0,0],[0,15,0],[0,0,15]],
  "molecules": [{"centroid": [0,0,0], "orbitals": {"HOMO": {"energy": -5}}}],
  "pairs": [{"a": 0, "b": 3, "translation": [1,0,0], "HOMO": {"t_eff": -0.1}}]})");
+  // Numbers no physics has, each once ran to a wrong or nameless end.
+  const std::string chain = R"({"lattice": [[4,0,0],[0,15,0],[0,0,15]],
+ "molecules": [{"centroid": [0,0,0], "orbitals": {"HOMO": {"energy": -5}}}],
+ "pairs": [{"a": 0, "b": 0, "translation": [1,0,0], "HOMO": {"t_eff": -0.1}}]})";
+  auto broken_chain = [&](const std::string& name, const std::string& from, const std::string& to) {
+    std::string text = chain;
+    text.replace(text.find(from), from.size(), to);
+    return scratch.write(name, text);
+  };
+  const std::string overflow = broken_chain("overflow.json", "-0.1", "1e999");
+  const std::string long_integer = broken_chain("long_integer.json", "-5", "-1" + std::string(500, '0'));
+  const std::string huge_coupling = broken_chain("huge_coupling.json", "-0.1", "1e308");
+  const std::string huge_lattice = broken_chain("huge_lattice.json", "[4,0,0]", "[-1e308,0,0]");
   struct Case {
     std::vector<std::string> arguments;
     std::string diagnostic;
     int status;  // support/command.h: a command line refused, or input
   };
   const Case cases[] = {
+      {{overflow}, overflow + ", line 3, column 71: the number 1e999 is beyond the range of a double", support::kExitFailure},
+      {{long_integer}, long_integer + ", line 2, column 70: the number -1000000000000000000... (502 characters) is beyond",
+       support::kExitFailure},
+      {{huge_coupling}, huge_coupling + ", line 3 (pairs[0].HOMO.t_eff): found 1e+308, expected an energy in eV from -1000 to 1000",
+       support::kExitFailure},
+      {{huge_lattice}, huge_lattice + ", line 1 (lattice[0]): lattice vector a1 (-1e+308, 0, 0) is 1e+308 Å long, expected 1 to 1000 Å",
+       support::kExitFailure},
+      {{good, "--dos-width", "1e-9"}, "DOS width 1e-12 eV over bands spanning 0.4 eV needs 1.6e+12 grid points, more than 1e+07",
+       support::kExitFailure},
       {{no_pairs}, no_pairs + ", line 1: no \"pairs\" key", support::kExitFailure},
       {{bad_index}, bad_index + ", line 3 (pairs[0].b): \"b\" is 3, expected a molecule index 0 to 0", support::kExitFailure},
       {{scratch.path("missing.json")}, scratch.path("missing.json") + ": cannot open", support::kExitFailure},
@@ -96,8 +118,8 @@ TEST(BandsCommand, RefusesBrokenInputWithOneDiagnostic) {
       {{good, "--electrons-per-molecule", "0"}, "--electrons-per-molecule 0: expected 0 < x ≤ 2", support::kExitUsage},
       {{good, "--electrons-per-molecule", "2.5"}, "--electrons-per-molecule 2.5: expected 0 < x ≤ 2", support::kExitUsage},
       {{good, "--electrons-per-molecule", "one"}, "--electrons-per-molecule: expected a real number, found \"one\"", support::kExitUsage},
-      {{good, "--path", ""}, "--path is empty", support::kExitFailure},
-      {{good, "--path", "G 0 0 0"}, "--path has one point", support::kExitFailure},
+      {{good, "--path", ""}, "--path is empty", support::kExitUsage},
+      {{good, "--path", "G 0 0 0"}, "--path has one point", support::kExitUsage},
       {{good, "--orbital", "HOMO-1"}, "molecule 0 has no energy for orbital \"HOMO-1\"", support::kExitFailure},
       {{good, "--coupling", "J"}, "--coupling \"J\": expected t or t_eff", support::kExitUsage},
       {{good, "--masses"}, "--masses: expected a value after it", support::kExitUsage},

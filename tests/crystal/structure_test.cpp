@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
 #include <string>
 
 #include "fixtures.h"
@@ -52,6 +55,26 @@ TEST(CifReading, BadInputNamesTheFileAndTheFault) {
   std::string no_cell = good.text();
   no_cell.erase(no_cell.find("_cell_length_a"), no_cell.find("_cell_length_b") -
                                                      no_cell.find("_cell_length_a"));
+  // Extreme numbers: each refused where it is read, for what it is.
+  CifFixture vanishing = good;
+  vanishing.a = 1e-320;
+  CifFixture vast = good;
+  vast.c = 2000;
+  CifFixture sliver = good;  // volume above 0, but faces 0.3 Å apart
+  sliver.alpha = sliver.beta = sliver.gamma = 119.99;
+  CifFixture far_site = good;
+  far_site.sites[1].z = -1e308;
+  std::string overflowing_site = good.text();
+  overflowing_site.replace(overflowing_site.find("H1 H 0.308 0.5 0.5"), 18,
+                           "H1 H 0.308 0.5 1" + std::string(500, '0'));
+  std::string anthracene_vanishing;  // the published file with one edge of 1e-320 Å
+  {
+    std::ifstream in(test::anthracene_cif_path());
+    std::stringstream text;
+    text << in.rdbuf();
+    anthracene_vanishing = text.str();
+    anthracene_vanishing.replace(anthracene_vanishing.find("8.5526(12)"), 10, "1e-320");
+  }
   struct Case {
     const char* what;
     std::string text;
@@ -66,6 +89,19 @@ TEST(CifReading, BadInputNamesTheFileAndTheFault) {
       {"bad operation", bad_op.text(), "'x+y+' is not a symmetry operation"},
       {"no symmetry", no_symmetry.text(), "no symmetry"},
       {"no sites", no_sites.text(), "no atom sites"},
+      {"edge of 1e-320 Å", vanishing.text(),
+       "fixture.cif: line 2: absurd cell (a 9.99989e-321 b 10 c 10 Å, alpha 90 beta 90 gamma 90 degrees): "
+       "a = 9.99989e-321 Å; lengths must lie between 1 and 1000 Å"},  // 1e-320 as a subnormal double holds it
+      {"anthracene with an edge of 1e-320 Å", anthracene_vanishing,
+       "line 40: absurd cell (a 9.99989e-321 b 6.0158 c 11.172 Å, alpha 90 beta 124.596 gamma 90 degrees): "
+       "a = 9.99989e-321 Å"},
+      {"edge of 2000 Å", vast.text(), "line 4: absurd cell (a 10 b 10 c 2000 Å, alpha 90 beta 90 gamma 90 degrees): "
+                                      "c = 2000 Å; lengths must lie between 1 and 1000 Å"},
+      {"sliver cell", sliver.text(), "): its faces across a lie 0.3"},
+      {"site far outside the cell", far_site.text(),
+       "fixture.cif: line 11: atom site H1: fractional z -1e+308 lies far outside the cell, expected |z| <= 10000"},
+      {"site coordinate overflowing a double", overflowing_site,
+       "line 11: atom site H1: fractional z inf lies far outside the cell, expected |z| <= 10000"},
   };
   for (const Case& c : cases) {
     std::string message = failure(c.text);
@@ -300,6 +336,68 @@ TEST(Molecules, EndlessChainsAreRefused) {
       EXPECT_NE(std::string(e.what()).find("discrete molecules"), std::string::npos) << e.what();
     }
   }
+}
+
+// Two carbon atoms 0.87 x edge apart in a cube: below 1 Å^3 per atom no
+// solid exists and the cell is refused for it; just above, the atoms are
+// bonded to their images, an endless network.
+TEST(Molecules, CellTooSmallForItsAtomsIsRefusedForItsVolume) {
+  struct Case {
+    double edge;
+    const char* expected;
+  } cases[] = {
+      {1.2, "crowded.cif: 2 atoms in a cell of 1.728 Å³, 0.864 Å³ per atom; expected at least 1 Å³ per atom"},
+      {1.3, "does not fall apart into discrete molecules"},
+  };
+  for (const Case& c : cases) {
+    CifFixture f;
+    f.a = f.b = f.c = c.edge;
+    f.sites = {{"C1", "C", 0, 0, 0}, {"C2", "C", 0.5, 0.5, 0.5}};
+    try {
+      build_molecules(read_cif_text(f.text(), "crowded.cif"));
+      ADD_FAILURE() << "no error for an edge of " << c.edge << " Å";
+    } catch (const InputError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A crystal made in memory (as the Python package may) passes the same
+// checks as one read from a CIF: extreme numbers are refused before any
+// arithmetic turns them into integers.
+TEST(Molecules, ExtremeNumbersOfACrystalBuiltInMemoryAreRefused) {
+  const Crystal good = read_cif_text(methylidyne(0.2).text(), "memory");
+  Crystal far = good;  // wrapped into the cell, this x would silently be 0
+  far.sites[0].fractional[0] = 1e308;
+  Crystal unplaced = good;
+  unplaced.sites[1].fractional[2] = std::numeric_limits<double>::quiet_NaN();
+  Crystal vanishing = good;
+  vanishing.cell.b = 1e-320;
+  MoleculeOptions no_merge_distance;
+  no_merge_distance.merge_distance = std::numeric_limits<double>::quiet_NaN();
+  MoleculeOptions vast_tolerance;
+  vast_tolerance.bond_tolerance = 1e300;
+  struct Case {
+    const char* what;
+    Crystal crystal;
+    MoleculeOptions options;
+    const char* expected;
+  } cases[] = {
+      {"site at 1e308", far, {}, "memory: atom site C1: fractional x 1e+308 lies far outside the cell"},
+      {"site at NaN", unplaced, {}, "memory: atom site H1: fractional z nan lies far outside the cell"},
+      {"edge of 1e-320 Å", vanishing, {}, "lengths must lie between 1 and 1000 Å"},
+      {"merge distance NaN", good, no_merge_distance, "memory: merge distance nan Å, expected 0 to 1 Å"},
+      {"bond tolerance 1e300 Å", good, vast_tolerance, "memory: bond tolerance 1e+300 Å, expected 0 to 1 Å"},
+  };
+  for (const Case& c : cases) {
+    try {
+      build_molecules(c.crystal, c.options);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const InputError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+  EXPECT_EQ(build_molecules(good).molecules.size(), 1u);
 }
 
 TEST(Molecules, MergesOnlyCoincidentCopies) {

@@ -102,6 +102,13 @@ TEST(EhtParameters, BadLinesAreRefusedWithFileLineAndExpectation) {
       {"C 6 4 2p -11.4 2.0 0.5 2.0 -0.5", "the terms of C 2p cancel (self-overlap 0); expected a function that does not vanish"},
       {"C 6 4 2s -21.4 1.625", "shell 2s of C is given twice (first on line 1); expected each shell once"},
       {"C\t6 4 2p -11.4 1.625 \x01", "expected a non-zero weight in field 7, found \"\\x01\""},
+      // Numbers that parse but no atom has: each refused for its own range,
+      // before the self-overlap they would spoil.
+      {"C 6 4 2p -1e308 1.625", "expected H_ii of C 2p from -1000 to 0 eV (a valence ionisation energy), found \"-1e308\""},
+      {"C 6 4 2p -1000.5 1.625", "expected H_ii of C 2p from -1000 to 0 eV (a valence ionisation energy), found \"-1000.5\""},
+      {"H 1 1 1s -13.6 1e-320", "expected a Slater exponent from 0.01 to 100 (1/bohr) in field 6, found \"1e-320\""},
+      {"C 6 4 2p -11.4 1.6 0.5 1e-320 0.5", "expected a Slater exponent from 0.01 to 100 (1/bohr) in field 8, found \"1e-320\""},
+      {"C 6 4 2p -11.4 100.5", "expected a Slater exponent from 0.01 to 100 (1/bohr) in field 6, found \"100.5\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
