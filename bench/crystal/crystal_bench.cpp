@@ -153,7 +153,7 @@ BENCHMARK(BM_PairSearchSupercell)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMill
 // Couplings of the anthracene pairs for growing cut-offs: time per pair.
 void BM_CouplingsByCutoff(benchmark::State& state) {
   crystal::PipelineOptions o = options();
-  o.pairs.cutoff = double(state.range(0));
+  o.pairs.cutoff_angstrom = double(state.range(0));
   const EhtParameters& parameters = default_eht_parameters();
   std::size_t pairs = 0;
   for (auto _ : state) {

@@ -2,8 +2,9 @@
 // toolkit's stage calls, one value per stage:
 //   read_cif -> build_molecules -> find_pairs -> crystal_orbitals
 //   -> pair_coupling (per pair) -> coupling_table -> tight_binding_model
-//   -> mesh_bands -> band_ranges
-// Prints each stage's size and the band edges and widths (eV, meV).
+//   -> bands_along_path and mesh_bands -> band_ranges
+// with the defaults qorn-bands takes (its path and mesh), so that the band
+// edges printed (eV) and widths (meV) are the command's.
 #include <cstdio>
 #include <exception>
 #include <vector>
@@ -42,11 +43,12 @@ int main(int argc, char** argv) {
       qorn::TightBindingOptions tb;
       tb.orbital = orbital;
       const qorn::TightBindingModel model = qorn::tight_binding_model(table, tb);
+      const qorn::BandPath path = qorn::bands_along_path(model, qorn::default_k_path(model), 300);
       const qorn::MeshBands mesh =
-          qorn::mesh_bands(model, qorn::mesh_divisions(model, 24));
-      const std::vector<qorn::BandRange> ranges = qorn::band_ranges(mesh, qorn::BandPath{});
+          qorn::mesh_bands(model, qorn::mesh_divisions(model, qorn::default_mesh_divisions(model)));
+      const std::vector<qorn::BandRange> ranges = qorn::band_ranges(mesh, path);
       for (std::size_t b = 0; b < ranges.size(); ++b)
-        std::printf("%s band %zu: %.4f to %.4f eV, width %.1f meV\n", orbital, b + 1, ranges[b].min,
+        std::printf("%s band %zu: %.6f to %.6f eV, width %.1f meV\n", orbital, b + 1, ranges[b].min,
                     ranges[b].max, 1000 * ranges[b].width());
     }
   } catch (const qorn::InputError& e) {

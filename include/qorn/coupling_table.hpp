@@ -57,7 +57,7 @@ struct CouplingTableClass {
 struct CouplingTablePair {
   int a = 0;  // 0-based molecule indices
   int b = 0;
-  Cell translation{};  // the cell of b
+  LatticeTranslation translation{};  // the cell of b
   std::string pair_class;
   std::optional<double> distance;  // centroids, Å
   std::optional<double> contact;   // closest atoms, Å
@@ -72,7 +72,7 @@ struct CouplingTableOrigin {
   std::string data_block;
   std::optional<CellParameters> cell;
   std::optional<double> z_prime;
-  std::optional<double> cutoff;          // closest contact of a pair, Å
+  std::optional<double> cutoff_angstrom;  // closest contact of a pair
   std::optional<double> classic_energy;  // eV, E of t = E S
   std::vector<std::string> warnings;
   friend bool operator==(const CouplingTableOrigin&, const CouplingTableOrigin&) = default;

@@ -72,7 +72,7 @@ Lattice lattice_vectors(const CellParameters& cell);
 double cell_volume(const Lattice& lattice);  // Å^3
 Vec3 to_cartesian(const Lattice& lattice, const Vec3& fractional);
 Vec3 to_fractional(const Lattice& lattice, const Vec3& cartesian);
-Vec3 lattice_translation(const Lattice& lattice, const Cell& cell);  // Å
+Vec3 lattice_translation(const Lattice& lattice, const LatticeTranslation& cell);  // Å
 
 Vec3 apply_operation(const SymmetryOperation& operation, const Vec3& fractional);
 
@@ -92,7 +92,7 @@ struct CellMolecule {
   Molecule molecule;  // Cartesian, Å, whole (not cut at cell edges)
   int prototype = 0;  // index into MolecularCrystal::prototypes
   int operation = 0;  // index into MolecularCrystal::operations
-  Cell translation{};  // atoms = operation(prototype atoms) + translation
+  LatticeTranslation translation{};  // atoms = operation(prototype atoms) + translation
   Vec3 centroid_fractional{};  // in [0, 1)
   friend bool operator==(const CellMolecule&, const CellMolecule&) = default;
 };

@@ -12,7 +12,7 @@
 
 namespace qorn {
 
-using Cell = std::array<int, 3>;  // an integer lattice translation
+using LatticeTranslation = std::array<int, 3>;  // an integer lattice translation
 
 struct CellParameters {
   double a = 0, b = 0, c = 0;              // Å

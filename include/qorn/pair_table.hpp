@@ -15,13 +15,13 @@
 namespace qorn {
 
 struct PairOptions {
-  double cutoff = 5.0;  // Å, closest atom-atom contact
+  double cutoff_angstrom = 5.0;  // closest atom-atom contact
 };
 
 struct MoleculePair {
   int a = 0;               // index into MolecularCrystal::molecules
   int b = 0;
-  Cell translation{};      // cell of B
+  LatticeTranslation translation{};      // cell of B
   int pair_class = 0;      // index into PairTable::classes
   double distance = 0;     // between centroids, Å
   double contact = 0;      // closest atom-atom distance, Å
@@ -37,12 +37,12 @@ struct PairClass {
   // The operation that carries A onto B, with the lattice translation
   // added after it; -1 when A and B are different molecules.
   int operation = -1;
-  Cell operation_translation{};
+  LatticeTranslation operation_translation{};
   friend bool operator==(const PairClass&, const PairClass&) = default;
 };
 
 struct PairTable {
-  double cutoff = 0;                // Å
+  double cutoff_angstrom = 0;       // closest atom-atom contact
   std::vector<PairClass> classes;   // by centroid distance
   std::vector<MoleculePair> pairs;  // class by class
   friend bool operator==(const PairTable&, const PairTable&) = default;
@@ -58,7 +58,7 @@ PairTable find_pairs(const MolecularCrystal& crystal, const PairOptions& options
 // reference cell) onto molecule j in cell s.
 struct MoleculeImage {
   int molecule = 0;
-  Cell cell{};
+  LatticeTranslation cell{};
 };
 std::vector<std::vector<MoleculeImage>> molecule_images(const MolecularCrystal& crystal);
 

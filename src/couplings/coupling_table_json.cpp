@@ -327,7 +327,7 @@ class Reader {
       origin.cell = c;
     }
     origin.z_prime = optional_number(root_, "", "z_prime", "Z' (a number)");
-    origin.cutoff = optional_number(root_, "", "cutoff", "a contact cut-off in Å");
+    origin.cutoff_angstrom = optional_number(root_, "", "cutoff", "a contact cut-off in Å");
     if (const auto classic = root_.find("classic_energy"); classic != root_.end())
       origin.classic_energy = energy(*classic, "/classic_energy", "an energy in eV");
     if (const auto warnings = root_.find("warnings"); warnings != root_.end()) {
@@ -510,7 +510,7 @@ json origin_json(const CouplingTableOrigin& origin, json out) {
     out["cell"] = {{"a", c.a}, {"b", c.b}, {"c", c.c}, {"alpha", c.alpha}, {"beta", c.beta}, {"gamma", c.gamma}};
   }
   if (origin.z_prime) out["z_prime"] = *origin.z_prime;
-  if (origin.cutoff) out["cutoff"] = *origin.cutoff;
+  if (origin.cutoff_angstrom) out["cutoff"] = *origin.cutoff_angstrom;
   if (origin.classic_energy) out["classic_energy"] = *origin.classic_energy;
   out["warnings"] = origin.warnings;
   return out;

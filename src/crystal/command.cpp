@@ -86,8 +86,8 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
   const std::vector<support::Option> options = {
       support::valued("--cutoff",
                       [&](const std::string& v) {
-                        a.options.pairs.cutoff = support::real_value("--cutoff", v);
-                        if (!(a.options.pairs.cutoff > 0))
+                        a.options.pairs.cutoff_angstrom = support::real_value("--cutoff", v);
+                        if (!(a.options.pairs.cutoff_angstrom > 0))
                           throw UsageError("--cutoff: expected a distance above 0 Å, found " + support::shown(v));
                       }),
       support::valued("--energy",

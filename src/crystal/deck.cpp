@@ -18,13 +18,13 @@ using namespace support;
 
 const std::string kSubject = "the molecules of a job need";
 
-std::string cell_text(const Cell& n) {
+std::string cell_text(const LatticeTranslation& n) {
   return std::to_string(n[0]) + " " + std::to_string(n[1]) + " " + std::to_string(n[2]);
 }
 
 struct Job {
   std::vector<int> molecules;  // in MO-set order
-  std::vector<Cell> cells{Cell{}};
+  std::vector<LatticeTranslation> cells{LatticeTranslation{}};
   std::vector<DeckRequest> requests;
   int atoms = 0, functions = 0;
 };

@@ -96,7 +96,7 @@ Vec3 to_fractional(const Lattice& lattice, const Vec3& r) {
   return {f[0], f[1], f[2]};
 }
 
-Vec3 lattice_translation(const Lattice& lattice, const Cell& cell) {
+Vec3 lattice_translation(const Lattice& lattice, const LatticeTranslation& cell) {
   return to_cartesian(lattice, {double(cell[0]), double(cell[1]), double(cell[2])});
 }
 

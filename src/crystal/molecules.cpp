@@ -24,7 +24,7 @@ struct CellAtom {
 
 struct Bond {
   int other = 0;
-  Cell cell{};  // the other atom's image in this cell is bonded
+  LatticeTranslation cell{};  // the other atom's image in this cell is bonded
 };
 
 double norm(const Vec3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
@@ -128,7 +128,7 @@ class PeriodicBins {
       for (int dj = -span_[1]; dj <= span_[1]; ++dj)
         for (int dk = -span_[2]; dk <= span_[2]; ++dk) {
           std::array<int, 3> raw{b[0] + di, b[1] + dj, b[2] + dk}, index{};
-          Cell cell{};
+          LatticeTranslation cell{};
           for (int k = 0; k < 3; ++k) {
             cell[std::size_t(k)] = int(std::floor(double(raw[std::size_t(k)]) / bins_[k]));
             index[std::size_t(k)] = raw[std::size_t(k)] - cell[std::size_t(k)] * bins_[k];
@@ -152,7 +152,7 @@ class PeriodicBins {
   std::vector<std::vector<int>> members_;
 };
 
-double image_distance(const Lattice& lattice, const Vec3& from, const Vec3& to, const Cell& cell) {
+double image_distance(const Lattice& lattice, const Vec3& from, const Vec3& to, const LatticeTranslation& cell) {
   Vec3 d = minus(to, from);
   for (int k = 0; k < 3; ++k) d[std::size_t(k)] += cell[std::size_t(k)];
   return norm(to_cartesian(lattice, d));
@@ -169,7 +169,7 @@ std::vector<CellAtom> expand_sites(const std::vector<AtomSite>& sites, const Cry
     for (std::size_t k = 0; k < crystal.operations.size(); ++k) {
       Vec3 f = wrapped(apply_operation(crystal.operations[k], sites[s].fractional));
       bool copy = false;
-      bins.visit_near(f, [&](int j, const Cell& cell) {
+      bins.visit_near(f, [&](int j, const LatticeTranslation& cell) {
         copy = copy || image_distance(lattice, f, atoms[std::size_t(j)].fractional, cell) < merge_distance;
       });
       if (copy) continue;
@@ -193,8 +193,8 @@ std::vector<std::vector<Bond>> find_bonds(const std::vector<CellAtom>& atoms,
   for (std::size_t i = 0; i < atoms.size(); ++i) bins.insert(int(i), atoms[i].fractional);
   std::vector<std::vector<Bond>> bonds(atoms.size());
   for (std::size_t i = 0; i < atoms.size(); ++i)
-    bins.visit_near(atoms[i].fractional, [&](int j, const Cell& cell) {
-      if (std::size_t(j) == i && cell == Cell{}) return;
+    bins.visit_near(atoms[i].fractional, [&](int j, const LatticeTranslation& cell) {
+      if (std::size_t(j) == i && cell == LatticeTranslation{}) return;
       double d = image_distance(lattice, atoms[i].fractional, atoms[std::size_t(j)].fractional, cell);
       if (d < radius[i] + radius[std::size_t(j)] + tolerance) bonds[i].push_back({j, cell});
     });
@@ -203,7 +203,7 @@ std::vector<std::vector<Bond>> find_bonds(const std::vector<CellAtom>& atoms,
 
 struct Fragment {
   std::vector<int> atoms;    // into the cell atoms
-  std::vector<Cell> cells;   // each atom's cell in the whole molecule
+  std::vector<LatticeTranslation> cells;   // each atom's cell in the whole molecule
 };
 
 std::vector<Fragment> connected_fragments(const std::vector<CellAtom>& atoms,
@@ -211,7 +211,7 @@ std::vector<Fragment> connected_fragments(const std::vector<CellAtom>& atoms,
                                           const std::vector<AtomSite>& sites,
                                           const std::string& source) {
   std::vector<int> fragment_of(atoms.size(), -1);
-  std::vector<Cell> cell_of(atoms.size());
+  std::vector<LatticeTranslation> cell_of(atoms.size());
   std::vector<Fragment> fragments;
   for (std::size_t start = 0; start < atoms.size(); ++start) {
     if (fragment_of[start] >= 0) continue;
@@ -225,7 +225,7 @@ std::vector<Fragment> connected_fragments(const std::vector<CellAtom>& atoms,
       todo.pop();
       fragment.atoms.push_back(i);
       for (const Bond& bond : bonds[std::size_t(i)]) {
-        Cell want{};
+        LatticeTranslation want{};
         for (int k = 0; k < 3; ++k) want[k] = cell_of[std::size_t(i)][k] + bond.cell[k];
         std::size_t j = std::size_t(bond.other);
         if (fragment_of[j] < 0) {

@@ -22,19 +22,19 @@ constexpr double kSameDistance = 1e-6;  // Å
 
 struct Key {
   int a = 0, b = 0;
-  Cell n{};
+  LatticeTranslation n{};
   auto operator<=>(const Key&) const = default;
 };
 
-bool positive_first(const Cell& n) {
+bool positive_first(const LatticeTranslation& n) {
   for (int x : n)
     if (x != 0) return x > 0;
   return false;
 }
 
 // The pair in its listed direction (see pair_table.hpp).
-Key canonical(int a, int b, const Cell& n) {
-  Cell minus_n{-n[0], -n[1], -n[2]};
+Key canonical(int a, int b, const LatticeTranslation& n) {
+  LatticeTranslation minus_n{-n[0], -n[1], -n[2]};
   if (a > b || (a == b && !positive_first(n))) return {b, a, minus_n};
   return {a, b, n};
 }
@@ -76,8 +76,8 @@ struct UnionFind {
   }
 };
 
-Cell rotate_cell(const SymmetryOperation& op, const Cell& n) {
-  Cell out{};
+LatticeTranslation rotate_cell(const SymmetryOperation& op, const LatticeTranslation& n) {
+  LatticeTranslation out{};
   for (int i = 0; i < 3; ++i) {
     double x = 0;
     for (int j = 0; j < 3; ++j) x += op.rotation[std::size_t(i)][std::size_t(j)] * n[std::size_t(j)];
@@ -108,7 +108,7 @@ std::vector<std::vector<MoleculeImage>> molecule_images(const MolecularCrystal& 
       bool found = false;
       for (std::size_t j = 0; j < crystal.molecules.size() && !found; ++j) {
         Vec3 d{}, rest{};
-        Cell s{};
+        LatticeTranslation s{};
         for (int i = 0; i < 3; ++i) {
           d[std::size_t(i)] = c[std::size_t(i)] - crystal.molecules[j].centroid_fractional[std::size_t(i)];
           s[std::size_t(i)] = int(std::lround(d[std::size_t(i)]));
@@ -127,13 +127,13 @@ std::vector<std::vector<MoleculeImage>> molecule_images(const MolecularCrystal& 
 }
 
 PairTable find_pairs(const MolecularCrystal& crystal, const PairOptions& options) {
-  if (!(options.cutoff > 0)) {
+  if (!(options.cutoff_angstrom > 0)) {
     std::ostringstream out;
-    out << crystal.source << ": the contact cut-off must be above 0 Å, not " << options.cutoff;
+    out << crystal.source << ": the contact cut-off must be above 0 Å, not " << options.cutoff_angstrom;
     throw InputError(out.str());
   }
   PairTable table;
-  table.cutoff = options.cutoff;
+  table.cutoff_angstrom = options.cutoff_angstrom;
   const std::size_t z = crystal.molecules.size();
   std::vector<double> radii(z);
   std::vector<Vec3> centroids(z);
@@ -146,7 +146,7 @@ PairTable find_pairs(const MolecularCrystal& crystal, const PairOptions& options
   std::vector<MoleculePair> found;
   for (std::size_t a = 0; a < z; ++a)
     for (std::size_t b = a; b < z; ++b) {
-      double reach = radii[a] + radii[b] + options.cutoff;
+      double reach = radii[a] + radii[b] + options.cutoff_angstrom;
       const Vec3& fa = crystal.molecules[a].centroid_fractional;
       const Vec3& fb = crystal.molecules[b].centroid_fractional;
       std::array<int, 3> lo{}, hi{};
@@ -158,7 +158,7 @@ PairTable find_pairs(const MolecularCrystal& crystal, const PairOptions& options
       for (int i = lo[0]; i <= hi[0]; ++i)
         for (int j = lo[1]; j <= hi[1]; ++j)
           for (int k = lo[2]; k <= hi[2]; ++k) {
-            Cell n{i, j, k};
+            LatticeTranslation n{i, j, k};
             if (a == b && !positive_first(n)) continue;
             Vec3 t = lattice_translation(crystal.lattice, n);
             Vec3 d{centroids[b][0] + t[0] - centroids[a][0], centroids[b][1] + t[1] - centroids[a][1],
@@ -166,7 +166,7 @@ PairTable find_pairs(const MolecularCrystal& crystal, const PairOptions& options
             double distance = norm(d);
             if (distance > reach) continue;
             double contact = closest_contact(crystal.molecules[a].molecule, crystal.molecules[b].molecule, t);
-            if (contact > options.cutoff) continue;
+            if (contact > options.cutoff_angstrom) continue;
             found.push_back({int(a), int(b), n, 0, distance, contact});
           }
     }
@@ -182,8 +182,8 @@ PairTable find_pairs(const MolecularCrystal& crystal, const PairOptions& options
     for (std::size_t k = 0; k < crystal.operations.size(); ++k) {
       const MoleculeImage& ia = images[k][std::size_t(found[p].a)];
       const MoleculeImage& ib = images[k][std::size_t(found[p].b)];
-      Cell wn = rotate_cell(crystal.operations[k], found[p].translation);
-      Cell n{};
+      LatticeTranslation wn = rotate_cell(crystal.operations[k], found[p].translation);
+      LatticeTranslation n{};
       for (std::size_t i = 0; i < 3; ++i) n[i] = ib.cell[i] + wn[i] - ia.cell[i];
       auto it = index.find(canonical(ia.molecule, ib.molecule, n));
       if (it != index.end()) classes.join(int(p), it->second);
@@ -192,7 +192,7 @@ PairTable find_pairs(const MolecularCrystal& crystal, const PairOptions& options
   // Members of a class in order of their translation's size, then key:
   // the first, shown for the class, is the pair nearest the reference cell.
   std::vector<std::pair<Key, int>> ordered(index.begin(), index.end());
-  auto size = [](const Cell& n) { return std::abs(n[0]) + std::abs(n[1]) + std::abs(n[2]); };
+  auto size = [](const LatticeTranslation& n) { return std::abs(n[0]) + std::abs(n[1]) + std::abs(n[2]); };
   std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& x, const auto& y) {
     return size(x.first.n) < size(y.first.n);
   });

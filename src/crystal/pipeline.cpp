@@ -35,7 +35,7 @@ std::string fraction(int numerator) {
   return d == 1 ? std::to_string(numerator) : std::to_string(numerator) + "/" + std::to_string(d);
 }
 
-std::string cell_text(const Cell& n) {
+std::string cell_text(const LatticeTranslation& n) {
   return std::to_string(n[0]) + " " + std::to_string(n[1]) + " " + std::to_string(n[2]);
 }
 
@@ -44,7 +44,7 @@ std::string cell_text(const Cell& n) {
 // |x| < 5e-7 printed as 0, not -0.000000.
 double tidy(double x) { return std::abs(x) < 5e-7 ? 0.0 : x; }
 
-std::string operation_text(const SymmetryOperation& op, const Cell& translation) {
+std::string operation_text(const SymmetryOperation& op, const LatticeTranslation& translation) {
   static const char axes[3] = {'x', 'y', 'z'};
   std::string out;
   for (std::size_t i = 0; i < 3; ++i) {
@@ -150,7 +150,7 @@ std::string format_report(const StructureResult& r) {
     out << "\n";
   }
 
-  out << "\npairs A -> B with a closest contact within " << format("%.2f", r.table.cutoff)
+  out << "\npairs A -> B with a closest contact within " << format("%.2f", r.table.cutoff_angstrom)
       << " Å: " << r.table.pairs.size() << " per cell in " << r.table.classes.size()
       << " symmetry classes\n"
       << "A is a molecule of the cell, B molecule b shifted by the cell n; the operation of B "
@@ -217,7 +217,7 @@ CouplingTable coupling_table(const Crystal& crystal, const MolecularCrystal& m, 
   out.origin.data_block = crystal.name;
   out.origin.cell = crystal.cell;
   out.origin.z_prime = m.z_prime;
-  out.origin.cutoff = table.cutoff;
+  out.origin.cutoff_angstrom = table.cutoff_angstrom;
   out.origin.classic_energy = options.classic_energy;
   out.origin.warnings = m.warnings;
   out.lattice = m.lattice;

@@ -60,7 +60,7 @@ StructureResult run_structure(Crystal crystal, const EhtParameters& parameters,
 
 // An operation followed by a lattice translation, as one triplet:
 // "-x+1/2,y+3/2,-z".
-std::string operation_text(const SymmetryOperation& operation, const Cell& translation);
+std::string operation_text(const SymmetryOperation& operation, const LatticeTranslation& translation);
 
 // A fractional coordinate with |x| < 5e-7 as 0, so that it prints as 0, not -0.000000.
 double tidy(double x);

@@ -60,7 +60,7 @@ void add_coupling_table(py::module_& module) {
   origin.def_readonly("data_block", &CouplingTableOrigin::data_block)
       .def_readonly("cell", &CouplingTableOrigin::cell)
       .def_readonly("z_prime", &CouplingTableOrigin::z_prime)
-      .def_readonly("cutoff", &CouplingTableOrigin::cutoff, "closest contact of a pair, Å")
+      .def_readonly("cutoff_angstrom", &CouplingTableOrigin::cutoff_angstrom, "closest contact of a pair, Å")
       .def_readonly("classic_energy", &CouplingTableOrigin::classic_energy, "eV, E of t = E S")
       .def_readonly("warnings", &CouplingTableOrigin::warnings);
   comparable(origin);

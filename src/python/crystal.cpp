@@ -100,7 +100,7 @@ std::shared_ptr<CrystalRun> run_of(const py::object& self) { return self.cast<st
 
 void add_values(py::module_& module) {
   const CellParameters cubic;
-  py::class_<CellParameters> cell(module, "CellParameters", "Cell constants: a, b, c (Å), alpha, beta, gamma (degrees).");
+  py::class_<CellParameters> cell(module, "CellParameters", "LatticeTranslation constants: a, b, c (Å), alpha, beta, gamma (degrees).");
   cell.def(py::init([](double a, double b, double c, double alpha, double beta, double gamma) {
              return CellParameters{a, b, c, alpha, beta, gamma};
            }),

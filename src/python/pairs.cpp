@@ -16,9 +16,9 @@ namespace qorn::python {
 void add_pairs(py::module_& module) {
   const PairOptions pair_defaults;
   py::class_<PairOptions>(module, "PairOptions", "Options of find_pairs; the defaults are the library's.")
-      .def(py::init([](double cutoff) { return PairOptions{cutoff}; }), py::arg("cutoff") = pair_defaults.cutoff)
-      .def_readonly("cutoff", &PairOptions::cutoff, "closest atom-atom contact of a pair (Å)")
-      .def("__repr__", [](const PairOptions& o) { return "<qorn.PairOptions cutoff " + std::to_string(o.cutoff) + " Å>"; });
+      .def(py::init([](double cutoff) { return PairOptions{cutoff}; }), py::arg("cutoff_angstrom") = pair_defaults.cutoff_angstrom)
+      .def_readonly("cutoff_angstrom", &PairOptions::cutoff_angstrom, "closest atom-atom contact of a pair (Å)")
+      .def("__repr__", [](const PairOptions& o) { return "<qorn.PairOptions cutoff " + std::to_string(o.cutoff_angstrom) + " Å>"; });
 
   py::class_<MoleculePair> pair(module, "MoleculePair",
                                 "Molecule a of the reference cell and molecule b placed in the cell `translation`.");
@@ -50,7 +50,7 @@ void add_pairs(py::module_& module) {
   comparable(pair_class);
 
   py::class_<PairTable> table(module, "PairTable", "The neighbouring pairs of a crystal, class by class.");
-  table.def_readonly("cutoff", &PairTable::cutoff, "Å")
+  table.def_readonly("cutoff_angstrom", &PairTable::cutoff_angstrom, "closest atom-atom contact of a pair (Å)")
       .def_readonly("classes", &PairTable::classes)
       .def_readonly("pairs", &PairTable::pairs)
       .def("__repr__", [](const PairTable& t) {

@@ -46,7 +46,7 @@ class DeckByCutoff : public testing::TestWithParam<double> {};
 
 TEST_P(DeckByCutoff, TheClassicProgramPrintsSClassic) {
   PipelineOptions options;
-  options.pairs.cutoff = GetParam();
+  options.pairs.cutoff_angstrom = GetParam();
   StructureResult result = run_structure(test::anthracene_cif_path(), default_eht_parameters(), options);
   Deck deck = make_deck(result);
   EXPECT_GT(deck.jobs, 1);

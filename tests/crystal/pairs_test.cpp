@@ -63,7 +63,7 @@ TEST(Pairs, AnthraceneHerringboneAndTranslationClasses) {
   EXPECT_EQ(stack.multiplicity, 2);
   EXPECT_NEAR(stack.distance, 6.0158, 1e-9);
   EXPECT_EQ(stack.operation, 0);
-  EXPECT_EQ(stack.operation_translation, (Cell{0, 1, 0}));
+  EXPECT_EQ(stack.operation_translation, (LatticeTranslation{0, 1, 0}));
   for (std::size_t c = 1; c < table.classes.size(); ++c)
     EXPECT_LE(table.classes[c - 1].distance, table.classes[c].distance);
 }
@@ -85,7 +85,7 @@ TEST(Pairs, EachPairListedOnceInOneDirection) {
   for (const MoleculePair& p : table.pairs) {
     EXPECT_LE(p.a, p.b);
     if (p.a == p.b) {
-      const Cell& n = p.translation;
+      const LatticeTranslation& n = p.translation;
       int first = n[0] != 0 ? n[0] : n[1] != 0 ? n[1] : n[2];
       EXPECT_GT(first, 0);
     }

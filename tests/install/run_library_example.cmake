@@ -45,3 +45,38 @@ if(TOOLKIT)
   run(${WORK_DIR}/toolkit_build/toolkit_consumer)
   message(STATUS "${output}")
 endif()
+
+# The toolkit example: anthracene from its CIF to its bands through the
+# installed library's stage calls gives the band edges qorn-bands prints
+# from qorn-crystal's pair table of the same CIF.
+if(TOOLKIT)
+  set(cif ${SOURCE_DIR}/examples/anthracene/anthracene_COD5000168.cif)
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/toolkit -B ${WORK_DIR}/example_toolkit
+      -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix -DCMAKE_CXX_COMPILER=${CXX}
+      -DCMAKE_CXX_FLAGS=${FLAGS} -DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS})
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/example_toolkit)
+  run(${WORK_DIR}/example_toolkit/crystal_to_bands ${cif})
+  set(example "${output}")
+  message(STATUS "${example}")
+  if(NOT example MATCHES "Z = 2, 14 pairs in 5 classes")
+    message(FATAL_ERROR "the toolkit example did not find anthracene's 14 pairs in 5 classes:\n${example}")
+  endif()
+  run(${BUILD_DIR}/qorn-crystal ${cif} --json ${WORK_DIR}/anthracene.json)
+  foreach(orbital HOMO LUMO)
+    run(${BUILD_DIR}/qorn-bands ${WORK_DIR}/anthracene.json --orbital ${orbital} --json ${WORK_DIR}/${orbital}.json)
+  endforeach()
+  file(WRITE ${WORK_DIR}/example.txt "${example}")
+  # Six printed decimals against the command's full digits.
+  run(${PYTHON} -c [=[
+import json, re, sys
+folder = sys.argv[1]
+text = open(folder + "/example.txt").read()
+for orbital in ("HOMO", "LUMO"):
+    bands = json.load(open(f"{folder}/{orbital}.json"))["bands"]
+    printed = re.findall(orbital + r" band \d+: (-?[0-9.]+) to (-?[0-9.]+) eV", text)
+    assert len(printed) == len(bands), (orbital, printed, len(bands))
+    for (low, high), band in zip(printed, bands):
+        for shown, full in ((low, band["min"]), (high, band["max"])):
+            assert abs(float(shown) - full) <= 6e-7, (orbital, shown, full)
+]=] ${WORK_DIR})
+endif()

@@ -105,7 +105,7 @@ def eht(structure, charge=_EHT.charge, k=_EHT.k, weighted=_EHT.weighted, *, para
     return _qorn.eht_molecule(_atoms_name(structure), molecule, options, files)
 
 
-def crystal(structure, cutoff=_PAIRS.cutoff, energy=_COUPLINGS.classic_energy, *,
+def crystal(structure, cutoff=_PAIRS.cutoff_angstrom, energy=_COUPLINGS.classic_energy, *,
             orbitals=tuple(_COUPLINGS.orbitals), parameters=(), jobs=None, progress=None):
     """Molecules of a crystal and the frontier-orbital couplings of neighbouring pairs,
     as qorn-crystal.
@@ -127,7 +127,7 @@ def crystal(structure, cutoff=_PAIRS.cutoff, energy=_COUPLINGS.classic_energy, *
     """
     files = _files(parameters)
     jobs = 0 if jobs is None else int(jobs)
-    pairs = PairOptions(cutoff=cutoff)
+    pairs = PairOptions(cutoff_angstrom=cutoff)
     couplings = CouplingOptions(orbitals=list(orbitals), classic_energy=energy)
     if _is_path(structure):
         result = _qorn.crystal_file(os.fspath(structure), pairs, couplings, files, jobs, progress)
