@@ -117,8 +117,10 @@ void add_values(py::module_& module) {
                " Å, " + std::to_string(p.alpha) + " " + std::to_string(p.beta) + " " + std::to_string(p.gamma) + "°>";
       });
   comparable(cell);
-  module.def("check_cell", &check_cell, py::arg("cell"), py::arg("source"),
-             "raises ValueError naming `source` for cell constants out of range or a volume of 0");
+  module.def(
+      "check_cell", [](const CellParameters& cell, const std::string& source) { check_cell(cell, source); },
+      py::arg("cell"), py::arg("source"),
+      "raises ValueError naming `source` for cell constants out of range or a cell no crystal has");
 
   py::class_<Lattice> lattice(module, "Lattice", "Lattice vectors a, b, c as rows (Å).");
   lattice

@@ -86,3 +86,33 @@ def test_wrong_types_are_type_errors():
         qorn.eht(42)
     with pytest.raises(TypeError, match="pairs"):
         qorn.bands([1, 2, 3])
+
+
+@pytest.mark.parametrize("call, name", [(qorn.read_coupling_table, "pairs.json"), (qorn.eht, "molecule.xyz"),
+                                        (qorn.read_cif, "crystal.cif")])
+def test_a_file_is_opened_once(tmp_path, call, name):
+    """A named pipe hands its text to one reader only: the call reads the
+    broken text the writer sent, and once it has failed no second reader is
+    waiting on the pipe (a non-blocking writer finds none: ENXIO)."""
+    import errno
+    import os
+    import threading
+
+    fifo = tmp_path / name
+    os.mkfifo(fifo)
+
+    def writer():
+        with open(fifo, "w") as pipe:
+            pipe.write("not a structure, a molecule or a table\n")
+
+    thread = threading.Thread(target=writer, daemon=True)
+    thread.start()
+    with pytest.raises(ValueError) as caught:
+        call(str(fifo))
+    assert not isinstance(caught.value, OSError)
+    assert str(fifo) in str(caught.value)
+    thread.join(10)
+    assert not thread.is_alive()
+    with pytest.raises(OSError) as nobody:
+        os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+    assert nobody.value.errno == errno.ENXIO
