@@ -5,6 +5,7 @@
 // records read here are checked first, line by line.
 #include "crystal/pdb_document.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -130,8 +131,11 @@ PdbStructure structure_from_text(const std::string& text, const std::string& sou
     throw InputError(where + "space group '" + st.spacegroup_hm +
                      "' (columns 56-66 of CRYST1) is not known; expected a Hermann-Mauguin symbol such as "
                      "'P 21/c' or 'P 1'");
-  // The group's own order lists the identity first.
-  for (gemmi::Op op : group->operations()) out.operations.push_back(to_operation(op));
+  std::vector<gemmi::Op> ops;
+  for (gemmi::Op op : group->operations()) ops.push_back(op);
+  auto identity = std::find(ops.begin(), ops.end(), gemmi::Op::identity());
+  if (identity != ops.end()) std::rotate(ops.begin(), identity, identity + 1);
+  for (const gemmi::Op& op : ops) out.operations.push_back(to_operation(op));
   // The ID code of HEADER, else gemmi's name: the file name without extension.
   auto entry = st.info.find("_entry.id");
   out.name = entry != st.info.end() ? entry->second : st.name;

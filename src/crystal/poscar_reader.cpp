@@ -125,6 +125,11 @@ Crystal read_poscar_text(const std::string& text, const std::string& source) {
       "the scale: a positive factor, or a negative number giving the cell volume in Å^3";
   double scale = numbers_at(lines, 1, 1, kScaleExpected)[0];
   if (scale == 0) fail_at(lines, 1, kScaleExpected);
+  // Three numbers scale x, y and z apart, which this reader does not do.
+  double unused = 0;
+  const std::vector<std::string> scale_words = tokens(lines.text[1]);
+  if (scale_words.size() >= 3 && parse_number(scale_words[1], unused) && parse_number(scale_words[2], unused))
+    fail_at(lines, 1, "one scale (three, one per Cartesian axis, are not read; multiply them into the lattice vectors)");
 
   Lattice lattice;
   for (std::size_t i = 0; i < 3; ++i) {

@@ -161,6 +161,7 @@ TEST(StructureFormats, MalformedPoscarLinesAreRefusedWithFileAndLine) {
   const Case cases[] = {
       {"scale", replaced(good, "1.0\n", "one\n"), "bad.vasp: line 2: found 'one', expected the scale"},
       {"zero scale", replaced(good, "1.0\n", "0\n"), "bad.vasp: line 2: found '0'"},
+      {"scale per axis", replaced(good, "1.0\n", "1.0 1.0 2.0\n"), "bad.vasp: line 2: found '1.0 1.0 2.0', expected one scale"},
       {"lattice", replaced(good, "  0 6.0158 0\n", "  0 6.0158\n"), "bad.vasp: line 4: found '  0 6.0158', expected three numbers"},
       {"flat lattice", replaced(good, "  -6.343308 0 9.196522\n", "  1 1 0\n"), "bad.vasp: line 5"},
       {"VASP 4", replaced(good, "  C H\n", ""), "bad.vasp: line 6: found '  1 1', expected the element names"},
@@ -182,6 +183,14 @@ TEST(StructureFormats, MalformedPoscarLinesAreRefusedWithFileAndLine) {
     EXPECT_NE(message.find(c.expected), std::string::npos) << c.what << ": " << message;
   }
   EXPECT_THROW(read_poscar("/nonexistent/POSCAR"), FileError);
+}
+
+TEST(StructureFormats, PdbOperationsComeFromTheSpaceGroupIdentityFirst) {
+  const Crystal crystal = read_pdb(data_path("anthracene.pdb"));
+  ASSERT_EQ(crystal.operations.size(), 4u);  // P 1 21/a 1
+  EXPECT_EQ(crystal.operations[0].text, "x,y,z");
+  EXPECT_EQ(crystal.name, "ANTH");  // the ID code of HEADER
+  EXPECT_EQ(crystal.sites.size(), 12u);
 }
 
 TEST(StructureFormats, MalformedPdbLinesAreRefusedWithFileAndLine) {
