@@ -1,4 +1,4 @@
-// The only translation unit that sees gemmi (its headers are slow to
+// The translation unit that sees gemmi's CIF side (its headers are slow to
 // compile): a CIF's cell, sites and symmetry in the plain types of
 // crystal/cif_document.h, gemmi's errors turned into the toolkit's.
 // Compiled as C++17 (see the header).

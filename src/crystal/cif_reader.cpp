@@ -1,5 +1,5 @@
 // The CIF reader: what gemmi found in a CIF (crystal/cif_document.h, the
-// only translation unit that sees gemmi), checked and turned into the
+// translation unit that sees gemmi's CIF side), checked and turned into the
 // toolkit's Crystal.
 #include <array>
 #include <cmath>
