@@ -1,4 +1,4 @@
-// The only translation unit that sees gemmi (its headers are slow to
+// The translation unit that sees gemmi's CIF side (its headers are slow to
 // compile): a CIF's cell, sites and symmetry in the plain types of
 // crystal/cif_document.h, gemmi's errors turned into the toolkit's.
 // Compiled as C++17 (see the header).
@@ -148,7 +148,17 @@ std::array<double, 6> read_cell(const gemmi::cif::Block& block, const std::strin
   return values;
 }
 
-// The structure of the atom site loop, which must give fractional coordinates.
+constexpr const char* kFractTags[] = {"_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z"};
+constexpr const char* kCartnTags[] = {"_atom_site_Cartn_x", "_atom_site_Cartn_y", "_atom_site_Cartn_z"};
+
+bool has_all(gemmi::cif::Block& block, const char* const (&tags)[3]) {
+  for (const char* tag : tags)
+    if (!block.find_values(tag).item()) return false;
+  return true;
+}
+
+// The structure of the atom site loop, which must give fractional
+// coordinates or, failing those, Cartesian ones.
 gemmi::SmallStructure read_structure(gemmi::cif::Block& block, const std::string& source) {
   gemmi::SmallStructure structure;
   try {
@@ -156,13 +166,28 @@ gemmi::SmallStructure read_structure(gemmi::cif::Block& block, const std::string
   } catch (const std::exception& e) {
     fail(source, std::string("data_") + block.name + ": " + e.what());
   }
-  if (!block.find_values("_atom_site_label").item() && !block.find_values("_atom_site_fract_x").item())
-    fail(source, "no atom sites: expected an _atom_site_ loop with _atom_site_fract_x, _y, _z");
-  for (const char* tag : {"_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z"})
+  if (!block.find_values("_atom_site_label").item() && !block.find_values("_atom_site_fract_x").item() &&
+      !block.find_values("_atom_site_Cartn_x").item())
+    fail(source, "no atom sites: expected an _atom_site_ loop with _atom_site_fract_x, _y, _z "
+                 "(or _atom_site_Cartn_x, _y, _z)");
+  if (has_all(block, kCartnTags) && !block.find_values("_atom_site_fract_x").item()) return structure;
+  for (const char* tag : kFractTags)
     if (!block.find_values(tag).item())
       fail(source, at_line(block, "_atom_site_label") + "the atom site loop has no " + tag +
-                       " (only fractional coordinates are read)");
+                       " (expected fractional coordinates _atom_site_fract_x, _y, _z, or Cartesian "
+                       "ones _atom_site_Cartn_x, _y, _z)");
   return structure;
+}
+
+// The Cartesian positions of the atom site loop, row by row as gemmi's sites.
+void read_cartesian(gemmi::cif::Block& block, std::vector<CifSite>& sites) {
+  gemmi::cif::Table table = block.find("_atom_site_", {"label", "Cartn_x", "Cartn_y", "Cartn_z"});
+  std::size_t i = 0;
+  for (auto row : table) {
+    if (i >= sites.size()) break;
+    for (int k = 0; k < 3; ++k) sites[i].cartesian[k] = gemmi::cif::as_number(row[1 + k]);
+    ++i;
+  }
 }
 
 CifSite to_site(const gemmi::SmallStructure::Site& site) {
@@ -179,11 +204,17 @@ CifSite to_site(const gemmi::SmallStructure::Site& site) {
 CifBlock block_from_document(gemmi::cif::Document& document, const std::string& source) {
   if (document.blocks.empty()) fail(source, "no data block (expected a line data_NAME)");
   gemmi::cif::Block* chosen = &document.blocks.front();
-  for (gemmi::cif::Block& block : document.blocks)
+  // The first block with fractional sites, else the first with Cartesian ones.
+  gemmi::cif::Block* cartesian = nullptr;
+  for (gemmi::cif::Block& block : document.blocks) {
     if (block.find_values("_atom_site_fract_x").item()) {
       chosen = &block;
+      cartesian = nullptr;
       break;
     }
+    if (!cartesian && has_all(block, kCartnTags)) cartesian = &block;
+  }
+  if (cartesian) chosen = cartesian;
   gemmi::cif::Block& block = *chosen;
   CifBlock out;
   out.name = block.name;
@@ -195,8 +226,10 @@ CifBlock block_from_document(gemmi::cif::Document& document, const std::string& 
     out.sites_error = e.what();
     return out;
   }
-  out.sites_line = at_line(block, "_atom_site_fract_x");
+  out.cartesian = !block.find_values("_atom_site_fract_x").item();
+  out.sites_line = at_line(block, out.cartesian ? "_atom_site_Cartn_x" : "_atom_site_fract_x");
   for (const gemmi::SmallStructure::Site& site : structure.sites) out.sites.push_back(to_site(site));
+  if (out.cartesian) read_cartesian(block, out.sites);
   try {
     out.operations = read_operations(block, structure, source);
   } catch (const InputError& e) {
@@ -210,25 +243,20 @@ CifBlock block_from_document(gemmi::cif::Document& document, const std::string& 
 CifBlock read_cif_block(const std::string& path) {
   // The file is read here, so that one that cannot be read is a FileError
   // and only its content goes to gemmi.
-  const std::string text = support::read_text_file(path);
-  gemmi::cif::Document document;
-  try {
-    document = gemmi::cif::read_memory(text.data(), text.size(), path.c_str());
-  } catch (const std::exception& e) {
-    std::string what = e.what();
-    // gemmi names the file itself in most messages; keep one copy of it.
-    if (what.rfind(path, 0) == 0) throw InputError("cannot read CIF " + what);
-    throw InputError(path + ": cannot read CIF: " + what);
-  }
-  return block_from_document(document, path);
+  return read_cif_block_text(support::read_text_file(path), path);
 }
 
 CifBlock read_cif_block_text(const std::string& text, const std::string& source) {
   gemmi::cif::Document document;
   try {
-    document = gemmi::cif::read_string(text);
+    document = gemmi::cif::read_memory(text.data(), text.size(), source.c_str());
   } catch (const std::exception& e) {
-    throw InputError(source + ": cannot read CIF: " + e.what());
+    std::string what = e.what();
+    // gemmi starts most messages with "FILE:LINE:COLUMN: "; keep one copy of
+    // the file's name, first as in every other message.
+    if (what.rfind(source + ":", 0) == 0)
+      throw InputError(source + ": cannot read CIF: line " + what.substr(source.size() + 1));
+    throw InputError(source + ": cannot read CIF: " + what);
   }
   return block_from_document(document, source);
 }

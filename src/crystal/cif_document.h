@@ -4,7 +4,8 @@
 // reader (cif_reader.cpp) checks this and turns it into a qorn::Crystal.
 // Both include this header: keep it to C++17.
 //
-// Lengths in ångström, angles in degrees, coordinates fractional.
+// Lengths in ångström, angles in degrees, coordinates fractional unless the
+// block gives Cartesian ones only.
 #pragma once
 
 #include <array>
@@ -24,6 +25,7 @@ struct CifSite {
   std::string type_symbol;  // as written, for diagnostics
   std::string element;      // gemmi's symbol ("C", "D"); empty when it names no element
   std::array<double, 3> fractional{};  // NaN where missing or not a number
+  std::array<double, 3> cartesian{};   // Å, when the block has _atom_site_Cartn_ columns only
   double occupancy = 1;                // NaN where missing or not a number
   int disorder_group = 0;              // 0: not disordered
 };
@@ -38,7 +40,8 @@ struct CifBlock {
   std::array<double, 6> cell{};  // a, b, c (Å), alpha, beta, gamma (degrees, 90 when left out)
   std::array<std::string, 6> cell_lines;  // "line N: " of each cell value, empty when left out
   std::string sites_error;  // the site loop is unusable; sites and operations are then empty
-  std::string sites_line;   // "line N: " of the _atom_site_fract_x loop, or empty
+  std::string sites_line;   // "line N: " of the atom site loop, or empty
+  bool cartesian = false;   // sites given by _atom_site_Cartn_x, _y, _z (no fract columns)
   std::vector<CifSite> sites;
   std::string operations_error;  // no usable symmetry; operations are then empty
   std::vector<CifSymmetryOperation> operations;  // the identity first, without repeats

@@ -1,5 +1,5 @@
 // The CIF reader: what gemmi found in a CIF (crystal/cif_document.h, the
-// only translation unit that sees gemmi), checked and turned into the
+// translation unit that sees gemmi's CIF side), checked and turned into the
 // toolkit's Crystal.
 #include <array>
 #include <cmath>
@@ -25,8 +25,12 @@ std::string site_element(const crystal::CifSite& site) {
   return canonical_element(site.element);
 }
 
-std::vector<AtomSite> read_sites(const crystal::CifBlock& block, const std::string& source) {
+std::vector<AtomSite> read_sites(const crystal::CifBlock& block, const CellParameters& cell,
+                                 const std::string& source) {
   const std::string& line = block.sites_line;
+  // Cartesian sites are in the CIF frame: a along x, b in the xy plane, the
+  // frame of lattice_vectors.
+  const Lattice lattice = lattice_vectors(cell);
   std::vector<AtomSite> sites;
   for (const crystal::CifSite& site : block.sites) {
     AtomSite out;
@@ -35,10 +39,11 @@ std::vector<AtomSite> read_sites(const crystal::CifBlock& block, const std::stri
     if (out.element.empty())
       fail(source, line + "atom site " + site.label + ": element '" + site.type_symbol +
                        "' is not an element symbol");
-    out.fractional = site.fractional;
-    if (std::isnan(out.fractional[0]) || std::isnan(out.fractional[1]) || std::isnan(out.fractional[2]))
-      fail(source, line + "atom site " + site.label +
-                       ": fractional coordinates missing or not numbers");
+    const std::array<double, 3>& given = block.cartesian ? site.cartesian : site.fractional;
+    if (std::isnan(given[0]) || std::isnan(given[1]) || std::isnan(given[2]))
+      fail(source, line + "atom site " + site.label + (block.cartesian ? ": Cartesian" : ": fractional") +
+                       " coordinates missing or not numbers");
+    out.fractional = block.cartesian ? to_fractional(lattice, given) : given;
     // An infinite or overflowing coordinate is refused with the huge ones.
     check_fractional(out, source + ": " + line);
     out.occupancy = std::isfinite(site.occupancy) ? site.occupancy : 1.0;
@@ -57,12 +62,13 @@ SymmetryOperation to_operation(const crystal::CifSymmetryOperation& operation) {
 Crystal crystal_from_block(const crystal::CifBlock& block, const std::string& source) {
   Crystal out;
   out.source = source;
+  out.format = "CIF";
   out.name = block.name;
   const std::array<double, 6>& c = block.cell;
   out.cell = CellParameters{c[0], c[1], c[2], c[3], c[4], c[5]};
   check_cell(out.cell, source, block.cell_lines);
   if (!block.sites_error.empty()) throw InputError(block.sites_error);
-  out.sites = read_sites(block, source);
+  out.sites = read_sites(block, out.cell, source);
   if (!block.operations_error.empty()) throw InputError(block.operations_error);
   for (const crystal::CifSymmetryOperation& operation : block.operations)
     out.operations.push_back(to_operation(operation));

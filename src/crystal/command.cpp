@@ -29,20 +29,29 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMostJobs = 1024;
 
 constexpr const char* kUsage =
-    "usage: qorn-crystal [options] FILE.cif\n"
-    "       qorn-crystal [options] --out DIR FILE.cif|FOLDER ...\n"
+    "usage: qorn-crystal [options] FILE\n"
+    "       qorn-crystal [options] --out DIR FILE|FOLDER ...\n"
     "\n"
     "Intermolecular MO overlaps and transfer integrals of every neighbouring pair\n"
-    "of molecules in a molecular crystal read from a CIF.  The molecules are\n"
-    "rebuilt whole from the atom sites and symmetry operations; each distinct\n"
-    "molecule gets extended-Hückel orbitals, which its symmetry copies carry\n"
-    "rotated.  The table of pair classes goes to standard output (t and t_eff\n"
-    "in meV); diagnostics and progress to standard error.\n"
+    "of molecules in a molecular crystal read from a structure file.  The\n"
+    "molecules are rebuilt whole from the atom sites and symmetry operations;\n"
+    "each distinct molecule gets extended-Hückel orbitals, which its symmetry\n"
+    "copies carry rotated.  The table of pair classes goes to standard output\n"
+    "(t and t_eff in meV); diagnostics and progress to standard error.\n"
     "\n"
-    "Several structures (files, or folders whose *.cif files are all read) run\n"
-    "in parallel: one JSON per structure and summary.csv go to DIR, and the\n"
-    "summary to standard output.  A failing structure is reported and the\n"
-    "others go on; the exit status is then 1.\n"
+    "FILE is a CIF (fractional or Cartesian sites), a PDB file with a CRYST1\n"
+    "cell (its space group's operations, the ATOM/HETATM atoms of the first\n"
+    "model) or a VASP 5 POSCAR/CONTCAR (element line required; direct or\n"
+    "Cartesian, selective dynamics allowed; a negative scale is the cell volume\n"
+    "in Å^3), told apart by content, else by name (.cif; .pdb, .ent; POSCAR,\n"
+    "CONTCAR, .vasp).  Cartesian positions of a CIF or PDB file are in the\n"
+    "standard frame: a along x, b in the xy plane.\n"
+    "\n"
+    "Several structures (files, or folders whose *.cif, *.pdb, *.ent, *.vasp,\n"
+    "POSCAR* and CONTCAR* files are all read) run in parallel: one JSON per\n"
+    "structure and summary.csv go to DIR, and the summary to standard output.\n"
+    "A failing structure is reported and the others go on; the exit status is\n"
+    "then 1.\n"
     "\n"
     "options:\n"
     "  --cutoff D          closest atom-atom contact of a pair, Å (default 5.0)\n"
@@ -110,7 +119,18 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
   return a;
 }
 
-// The CIFs named: files as given, folders as their *.cif files in name order.
+// A file a folder run takes as a structure, by its name.
+bool is_structure_file_name(const fs::path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+  std::string name = path.filename().string();
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return char(std::toupper(ch)); });
+  return ext == ".cif" || ext == ".pdb" || ext == ".ent" || ext == ".vasp" || ext == ".poscar" ||
+         name.rfind("POSCAR", 0) == 0 || name.rfind("CONTCAR", 0) == 0;
+}
+
+// The structures named: files as given, folders as their structure files in
+// name order.
 std::vector<std::string> expand_inputs(const std::vector<std::string>& inputs) {
   std::vector<std::string> files;
   for (const std::string& input : inputs) {
@@ -118,12 +138,10 @@ std::vector<std::string> expand_inputs(const std::vector<std::string>& inputs) {
     if (fs::is_directory(input, error)) {
       std::vector<std::string> found;
       for (const auto& entry : fs::directory_iterator(input, error)) {
-        std::string ext = entry.path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
-        if (entry.is_regular_file() && ext == ".cif") found.push_back(entry.path().string());
+        if (entry.is_regular_file() && is_structure_file_name(entry.path())) found.push_back(entry.path().string());
       }
       if (error) throw FileError(input, "cannot list the folder", error);
-      if (found.empty()) throw InputError(input + ": the folder holds no .cif file");
+      if (found.empty()) throw InputError(input + ": the folder holds no structure file (.cif, .pdb, .ent, .vasp, POSCAR*, CONTCAR*)");
       std::sort(found.begin(), found.end());
       files.insert(files.end(), found.begin(), found.end());
     } else {

@@ -68,9 +68,15 @@ std::string operation_text(const SymmetryOperation& op, const LatticeTranslation
   return out;
 }
 
-StructureResult run_structure(const std::string& cif, const EhtParameters& parameters,
+StructureResult run_structure(const std::string& path, const EhtParameters& parameters,
                               const PipelineOptions& options, const Progress& progress) {
-  return run_structure(read_cif(cif), parameters, options, progress);
+  return run_structure(read_structure(path), parameters, options, progress);
+}
+
+std::string structure_title(const Crystal& crystal) {
+  std::string name = crystal.format == "CIF" ? "data_" + crystal.name : crystal.name;
+  if (crystal.format.empty()) return name;
+  return name.empty() ? crystal.format : crystal.format + ", " + name;
 }
 
 std::string seconds_text(double seconds) { return format("%.2f s", seconds); }
@@ -123,7 +129,7 @@ std::string format_report(const StructureResult& r) {
   const CellParameters& c = r.crystal.cell;
   const MolecularCrystal& m = r.molecules;
   const std::vector<std::string>& names = r.orbitals.names;
-  out << "qorn-crystal: " << r.crystal.source << " (data_" << r.crystal.name << ")\n";
+  out << "qorn-crystal: " << r.crystal.source << " (" << structure_title(r.crystal) << ")\n";
   char line[256];
   std::snprintf(line, sizeof line,
                 "cell  a %.4f  b %.4f  c %.4f Å   alpha %.3f  beta %.3f  gamma %.3f degrees   "

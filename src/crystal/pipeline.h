@@ -50,7 +50,8 @@ Progress progress_lines(std::ostream& out, const std::string& prefix);
 // run_structure checks them first.
 void check_options(const PipelineOptions& options);
 
-StructureResult run_structure(const std::string& cif, const EhtParameters& parameters,
+// Reads a CIF, PDB or POSCAR file (read_structure) and runs it.
+StructureResult run_structure(const std::string& path, const EhtParameters& parameters,
                               const PipelineOptions& options, const Progress& progress = {});
 
 // The same from a crystal already read (or built in memory, e.g. with the
@@ -66,6 +67,10 @@ std::string operation_text(const SymmetryOperation& operation, const LatticeTran
 double tidy(double x);
 
 std::string format_report(const StructureResult& result);
+
+// What the report header says of the file read: "CIF, data_5000168",
+// "PDB, 1ABC", "POSCAR, anthracene".
+std::string structure_title(const Crystal& crystal);
 
 // The result as the pair table with its couplings, the value of
 // qorn/coupling_table.hpp (and, through coupling_table_json, the --json file).

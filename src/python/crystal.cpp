@@ -166,9 +166,11 @@ void add_values(py::module_& module) {
   comparable(site);
 
   py::class_<Crystal> crystal(module, "Crystal",
-                              "What a CIF says about a crystal, before any symmetry is applied (read_cif).");
+                              "What a structure file says about a crystal, before any symmetry is applied "
+                              "(read_structure, read_cif).");
   crystal.def_readonly("source", &Crystal::source)
-      .def_readonly("name", &Crystal::name, "data block")
+      .def_readonly("format", &Crystal::format, "'CIF', 'PDB' or 'POSCAR'; empty for one built in memory")
+      .def_readonly("name", &Crystal::name, "CIF data block, PDB ID code, POSCAR comment line")
       .def_readonly("cell", &Crystal::cell)
       .def_readonly("operations", &Crystal::operations, "the first is the identity")
       .def_readonly("sites", &Crystal::sites)
@@ -186,6 +188,13 @@ void add_values(py::module_& module) {
       py::arg("path"), "the first data block of a CIF with atom sites");
   module.def("read_cif_text", &read_cif_text, py::arg("text"), py::arg("source"),
              "the same from CIF text; `source` names it in diagnostics");
+  module.def(
+      "read_structure",
+      [](const std::string& path) {
+        py::gil_scoped_release unlocked;
+        return read_structure(path);
+      },
+      py::arg("path"), "a CIF, a PDB file with a CRYST1 cell or a VASP 5 POSCAR/CONTCAR, the format told by content");
   module.def("p1_crystal", &p1_crystal, py::arg("name"), py::arg("cell"), py::arg("symbols"), py::arg("fractional"),
              "a Crystal in P1: every atom (element symbol, fractional position n x 3) a site, the identity the only "
              "operation");

@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import qorn
-from conftest import ANTHRACENE_CIF, run_tool, tool_json
+from conftest import ANTHRACENE_CIF, SOURCE, run_tool, tool_json
 
 
 @pytest.mark.parametrize("keywords, options", [
@@ -153,3 +153,14 @@ def test_pair_progress_reaches_the_callback_and_a_quick_run_prints_nothing(capsy
     # The command shows progress only after a second; so does the default.
     assert result.to_json() == qorn.crystal(str(ANTHRACENE_CIF), jobs=jobs).to_json() == anthracene.to_json()
     assert capsys.readouterr().err == ""
+
+
+@pytest.mark.parametrize("name, format", [("anthracene.pdb", "PDB"), ("anthracene_direct.vasp", "POSCAR")])
+def test_other_formats_give_the_pairs_of_the_cif(anthracene, name, format):
+    path = SOURCE / "tests" / "crystal" / "data" / name
+    assert qorn.read_structure(str(path)).format == format
+    result = qorn.crystal(str(path))
+    expected = sorted(abs(p["HOMO"]["t_eff"]) for p in anthracene.pairs)
+    found = sorted(abs(p["HOMO"]["t_eff"]) for p in result.pairs)
+    # The PDB file gives positions to 1e-3 Å.
+    assert found == pytest.approx(expected, abs=5e-4)

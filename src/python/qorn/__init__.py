@@ -6,7 +6,7 @@ tools as compositions of them:
     Molecule, Basis, Shell, ExponentTerm, MoSet          the overlap engine's inputs
     slater_overlap, overlap_matrix, mo_overlap           the overlap engine
     EhtOptions, run_eht -> EhtResult                     extended-Hückel MOs
-    read_cif -> Crystal, build_molecules -> MolecularCrystal
+    read_structure, read_cif -> Crystal, build_molecules -> MolecularCrystal
     find_pairs -> PairTable, crystal_orbitals, pair_coupling, coupling_table
     CouplingTable, read_coupling_table, parse_coupling_table, coupling_table_json
     tight_binding_model -> TightBindingModel, band_energies, bloch_hamiltonian
@@ -45,7 +45,7 @@ from ._qorn import (CLASSIC_CUTOFF_BOHR, MAX_ANGULAR_MOMENTUM, MAX_PRINCIPAL_QUA
                     check_cell, coupling_table, coupling_table_json, coupling_table_units, crystal_orbitals,
                     default_eht_parameters, default_k_path, evaluable_shell, find_pairs, formula, fractional_k,
                     lattice_vectors, mo_overlap, overlap_matrix, p1_crystal, pair_coupling, parse_coupling_table,
-                    parse_k_path, read_cif, read_cif_text, read_coupling_table, read_eht_parameters,
+                    parse_k_path, read_cif, read_cif_text, read_coupling_table, read_eht_parameters, read_structure,
                     reciprocal_vectors, run_eht, slater_overlap, tight_binding_model, translated)
 
 __all__ = [name for name in dir(_qorn) if not name.startswith("_") and name not in
@@ -110,9 +110,9 @@ def crystal(structure, cutoff=_PAIRS.cutoff_angstrom, energy=_COUPLINGS.classic_
     """Molecules of a crystal and the frontier-orbital couplings of neighbouring pairs,
     as qorn-crystal.
 
-    structure   CIF file (path), a Crystal (read_cif, p1_crystal), or an ase.Atoms with
-                its cell: every atom is taken as a site of space group P1 (the identity
-                its only operation)
+    structure   CIF, PDB or POSCAR file (path), a Crystal (read_structure, read_cif,
+                p1_crystal), or an ase.Atoms with its cell: every atom is taken as a
+                site of space group P1 (the identity its only operation)
     cutoff      closest atom-atom contact of a pair (Å)
     energy      E of the classic estimate t = E S (eV)
     orbitals    orbital names: HOMO, LUMO, HOMO-n, LUMO+n
