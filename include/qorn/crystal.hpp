@@ -102,6 +102,10 @@ void check_cell(const CellParameters& cell, const std::string& source,
 void check_fractional(const AtomSite& site, const std::string& where);
 
 Lattice lattice_vectors(const CellParameters& cell);
+// The cell parameters of lattice vectors in any orientation: lengths (Å)
+// and the angles between them (degrees); lattice_vectors of the result is
+// the same lattice turned to a along x, b in the xy plane.
+CellParameters cell_parameters(const Lattice& lattice);
 double cell_volume(const Lattice& lattice);  // Å^3
 Vec3 to_cartesian(const Lattice& lattice, const Vec3& fractional);
 Vec3 to_fractional(const Lattice& lattice, const Vec3& cartesian);

@@ -14,6 +14,7 @@
 #include <gemmi/smcif.hpp>
 #include <gemmi/symmetry.hpp>
 
+#include "crystal/gemmi_operations.h"
 #include "qorn/errors.hpp"
 #include "support/files.h"
 
@@ -42,16 +43,6 @@ std::string at_line(const gemmi::cif::Block& block, const std::string& tag) {
       return "line " + std::to_string(item.line_number) + ": ";
   }
   return {};
-}
-
-CifSymmetryOperation to_operation(const gemmi::Op& op) {
-  CifSymmetryOperation out;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) out.rotation[i][j] = double(op.rot[i][j]) / gemmi::Op::DEN;
-    out.translation[i] = double(op.tran[i]) / gemmi::Op::DEN;
-  }
-  out.text = op.triplet();
-  return out;
 }
 
 // The operations in the order written, the identity first, without repeats.

@@ -1,6 +1,7 @@
 // Cell geometry: lattice vectors, fractional and Cartesian coordinates,
 // symmetry operations in both frames.
 #include <cmath>
+#include <numbers>
 #include <map>
 #include <sstream>
 
@@ -14,8 +15,7 @@ namespace qorn {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180.0;
+constexpr double kDegree = std::numbers::pi / 180.0;  // radians
 // Cells thinner than this (Å^3 per Å^3 of a*b*c) are degenerate.
 constexpr double kMinRelativeVolume = 1e-6;
 
@@ -80,6 +80,23 @@ Lattice lattice_vectors(const CellParameters& cell) {
   lattice.vectors[1] = {cell.b * cg, cell.b * sg, 0};
   lattice.vectors[2] = {cell.c * cb, cell.c * (ca - cb * cg) / sg, volume / (cell.a * cell.b * sg)};
   return lattice;
+}
+
+namespace {
+
+double dot(const Vec3& u, const Vec3& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+
+double angle_degrees(const Vec3& u, const Vec3& v) {
+  const double c = dot(u, v) / std::sqrt(dot(u, u) * dot(v, v));
+  return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) / kDegree;
+}
+
+}  // namespace
+
+CellParameters cell_parameters(const Lattice& lattice) {
+  const auto& [a, b, c] = lattice.vectors;
+  return CellParameters{std::sqrt(dot(a, a)), std::sqrt(dot(b, b)), std::sqrt(dot(c, c)),
+                        angle_degrees(b, c), angle_degrees(a, c), angle_degrees(a, b)};
 }
 
 double cell_volume(const Lattice& lattice) { return columns(lattice).determinant(); }

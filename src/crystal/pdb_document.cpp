@@ -15,6 +15,7 @@
 #include <gemmi/pdb.hpp>
 #include <gemmi/symmetry.hpp>
 
+#include "crystal/gemmi_operations.h"
 #include "qorn/errors.hpp"
 #include "support/files.h"
 
@@ -95,16 +96,6 @@ int check_records(const std::string& text, const std::string& source) {
     }
   }
   return cell_line;
-}
-
-CifSymmetryOperation to_operation(const gemmi::Op& op) {
-  CifSymmetryOperation out;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) out.rotation[i][j] = double(op.rot[i][j]) / gemmi::Op::DEN;
-    out.translation[i] = double(op.tran[i]) / gemmi::Op::DEN;
-  }
-  out.text = op.triplet();
-  return out;
 }
 
 PdbStructure structure_from_text(const std::string& text, const std::string& source) {

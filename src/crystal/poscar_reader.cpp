@@ -13,31 +13,16 @@
 #include "qorn/crystal.hpp"
 #include "qorn/errors.hpp"
 #include "support/files.h"
+#include "support/text.h"
 
 namespace qorn {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 struct Lines {
   std::vector<std::string> text;  // without line ends
   std::string source;
 };
-
-Lines split_lines(const std::string& text, const std::string& source) {
-  Lines out{{}, source};
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.text.push_back(line);
-    start = end + 1;
-  }
-  return out;
-}
 
 std::vector<std::string> tokens(const std::string& line) {
   std::istringstream in(line);
@@ -76,22 +61,6 @@ std::vector<double> numbers_at(const Lines& lines, std::size_t index, std::size_
   return out;
 }
 
-Vec3 cross(const Vec3& u, const Vec3& v) {
-  return {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-}
-double dot(const Vec3& u, const Vec3& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
-
-double angle_degrees(const Vec3& u, const Vec3& v) {
-  double c = dot(u, v) / std::sqrt(dot(u, u) * dot(v, v));
-  return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) * 180.0 / kPi;
-}
-
-CellParameters cell_of(const Lattice& lattice) {
-  const auto& [a, b, c] = lattice.vectors;
-  return CellParameters{std::sqrt(dot(a, a)), std::sqrt(dot(b, b)), std::sqrt(dot(c, c)),
-                        angle_degrees(b, c), angle_degrees(a, c), angle_degrees(a, b)};
-}
-
 // "C", "C_pv" (a POTCAR name) or "C/3c1b" (VASP 6 adds a hash) name carbon.
 std::string element_of(const std::string& word) {
   std::string symbol = word.substr(0, word.find_first_of("_/"));
@@ -112,7 +81,7 @@ constexpr const char* kFlagExpected = "a selective dynamics flag T or F";
 }  // namespace
 
 Crystal read_poscar_text(const std::string& text, const std::string& source) {
-  const Lines lines = split_lines(text, source);
+  const Lines lines{support::split_lines(text), source};
   Crystal out;
   out.source = source;
   out.format = "POSCAR";
@@ -136,7 +105,7 @@ Crystal read_poscar_text(const std::string& text, const std::string& source) {
     std::vector<double> v = numbers_at(lines, 2 + i, 3, kLatticeExpected);
     lattice.vectors[i] = {v[0], v[1], v[2]};
   }
-  const double volume = dot(lattice.vectors[0], cross(lattice.vectors[1], lattice.vectors[2]));
+  const double volume = cell_volume(lattice);
   if (!(std::fabs(volume) > 0)) fail_at(lines, 4, "three lattice vectors spanning a volume (these lie in a plane)");
   // A negative scale is the volume the cell is scaled to.
   const double factor = scale > 0 ? scale : std::cbrt(-scale / std::fabs(volume));
@@ -184,7 +153,7 @@ Crystal read_poscar_text(const std::string& text, const std::string& source) {
   const bool cartesian = mode != 'd';
   ++index;
 
-  out.cell = cell_of(lattice);
+  out.cell = cell_parameters(lattice);
   check_cell(out.cell, source);
   out.operations = {SymmetryOperation{{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 0}, "x,y,z"}};
 
