@@ -7,6 +7,10 @@ The toolkit's three tools on the same libraries as the commands:
     bands(pairs, orbital="HOMO", coupling="t_eff",
           electrons_per_molecule=None, path=None)              like qorn-bands
 
+and DFT reference couplings with Psi4 (imported on first use, not here):
+
+    dft_couplings(a, b) or dft_couplings(crystal, pairs=None)  python3 -m qorn.dft_couplings
+
 `structure` is a file (XYZ for eht, CIF for crystal) or an ase.Atoms (with
 its cell for crystal).  Units: Å, eV; k in fractional reciprocal
 coordinates.  Bad input raises ValueError, a file that cannot be read
@@ -21,8 +25,17 @@ import warnings
 from . import _qorn
 from ._qorn import BandPath, BandsResult, CrystalResult, DensityOfStates, EhtResult
 
-__all__ = ["eht", "crystal", "bands", "EhtResult", "CrystalResult", "BandsResult", "BandPath",
+__all__ = ["eht", "crystal", "bands", "dft_couplings", "EhtResult", "CrystalResult", "BandsResult", "BandPath",
            "DensityOfStates"]
+
+
+def __getattr__(name):
+    """qorn.dft_couplings, loaded when first asked for: the submodule, callable as the function."""
+    if name == "dft_couplings":
+        from . import dft_couplings
+
+        return dft_couplings
+    raise AttributeError(f"module 'qorn' has no attribute '{name}'")
 
 _QUANTITIES = ("S", "S_classic", "t", "J", "t_eff")
 
