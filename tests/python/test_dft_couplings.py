@@ -71,9 +71,11 @@ def test_phase_does_not_depend_on_the_sign_the_scf_returns():
     assert dft.pivot(-vector) == 1
 
 
-def _synthetic_monomer(rng, nbf, eps):
+def _synthetic_monomer(rng, levels_ev, occupied):
+    """Orthonormal MOs over two functions per atom, with the given levels (eV)."""
+    nbf = len(levels_ev)
     c, _ = np.linalg.qr(rng.standard_normal((nbf, nbf)))
-    return {"C": c, "eps": np.array(eps) / dft.HARTREE_EV, "nocc": 2, "energy": 0.0,
+    return {"C": c, "eps": np.array(levels_ev) / dft.HARTREE_EV, "nocc": occupied, "energy": 0.0,
             "centres": np.repeat(np.arange(nbf // 2), 2)}
 
 
@@ -82,9 +84,8 @@ def test_degenerate_sets_report_invariants():
     # The singular values of the set's block must not change with it; the single-orbital t_eff may.
     rng = np.random.default_rng(7)
     nbf = 6
-    a = _synthetic_monomer(rng, nbf, [-9.0, -6.0, -6.0, 1.0, 2.0, 3.0])
-    b = _synthetic_monomer(rng, nbf, [-9.0, -6.0, -6.0, 1.0, 2.0, 3.0])
-    a["nocc"] = b["nocc"] = 3
+    a = _synthetic_monomer(rng, [-9.0, -6.0, -6.0, 1.0, 2.0, 3.0], occupied=3)
+    b = _synthetic_monomer(rng, [-9.0, -6.0, -6.0, 1.0, 2.0, 3.0], occupied=3)
     f = rng.standard_normal((2 * nbf, 2 * nbf)) * 0.05
     overlap = np.eye(2 * nbf) + (f + f.T) * 0.1
     dimer = {"C": np.eye(2 * nbf), "eps": np.linspace(-10, 5, 2 * nbf) / dft.HARTREE_EV, "nocc": 6,
