@@ -11,7 +11,6 @@ import pytest
 
 import qorn
 from qorn import dft_couplings as dft
-from conftest import ANTHRACENE_CIF
 
 # Planar ethylene in the xy plane, C=C along x (Å).
 ETHYLENE_SYMBOLS = ["C", "C", "H", "H", "H", "H"]

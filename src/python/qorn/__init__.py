@@ -18,6 +18,7 @@ OSError (FileNotFoundError, ...), with the diagnostic the command prints.
 Every result has to_json(), the document the command's --json writes.
 """
 
+import importlib
 import json
 import os
 import warnings
@@ -32,9 +33,8 @@ __all__ = ["eht", "crystal", "bands", "dft_couplings", "EhtResult", "CrystalResu
 def __getattr__(name):
     """qorn.dft_couplings, loaded when first asked for: the submodule, callable as the function."""
     if name == "dft_couplings":
-        from . import dft_couplings
-
-        return dft_couplings
+        # import_module, not "from . import": that form asks this function again before importing.
+        return importlib.import_module(".dft_couplings", __name__)
     raise AttributeError(f"module 'qorn' has no attribute '{name}'")
 
 _QUANTITIES = ("S", "S_classic", "t", "J", "t_eff")
