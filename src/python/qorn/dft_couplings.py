@@ -41,7 +41,6 @@ path, else from the folder `psi4 --psiapi-path` names.
 
 import argparse
 import json
-import math
 import os
 import subprocess
 import sys
@@ -699,8 +698,7 @@ def main(argv=None):
             for number, dimer in enumerate(dimers, 1):
                 print(f"{PROGRAM}: {number}/{len(dimers)} {dimer['id']} ...", file=sys.stderr, flush=True)
                 record = dimer_coupling(dimer["a"], dimer["b"], settings, args.log)
-                extra = {k: (v if not isinstance(v, Molecule) else None) for k, v in dimer.items()
-                         if k not in ("a", "b")}
+                extra = {k: v for k, v in dimer.items() if k not in ("a", "b")}
                 records.append({**extra, **record})
         sys.stdout.write(_text(records, settings))
         if args.json:
