@@ -16,6 +16,10 @@ tools as compositions of them:
     bands(pairs, orbital="HOMO", coupling="t_eff",
           electrons_per_molecule=None, path=None)              like qorn-bands
 
+and DFT reference couplings with Psi4 (imported on first use, not here):
+
+    dft_couplings(a, b) or dft_couplings(crystal, pairs=None)  python3 -m qorn.dft_couplings
+
 Every default is the C++ library's (its option structs, bound as
 EhtOptions, PairOptions, CouplingOptions, BandsOptions, ...), and every
 check is the library's.  Units are the commands': Å, eV, Slater exponents
@@ -27,6 +31,7 @@ meshes) goes to sys.stderr or to a `progress` callable.  The results of the
 tools have to_json(), the document the command's --json writes.
 """
 
+import importlib
 import json
 import os
 import warnings
@@ -49,7 +54,15 @@ from ._qorn import (CLASSIC_CUTOFF_BOHR, MAX_ANGULAR_MOMENTUM, MAX_PRINCIPAL_QUA
                     reciprocal_vectors, run_eht, slater_overlap, tight_binding_model, translated)
 
 __all__ = [name for name in dir(_qorn) if not name.startswith("_") and name not in
-           ("eht_file", "eht_molecule", "crystal_file", "crystal_structure")] + ["eht", "crystal", "bands"]
+           ("eht_file", "eht_molecule", "crystal_file", "crystal_structure")] + ["eht", "crystal", "bands", "dft_couplings"]
+
+
+def __getattr__(name):
+    """qorn.dft_couplings, loaded when first asked for: the submodule, callable as the function."""
+    if name == "dft_couplings":
+        # import_module, not "from . import": that form asks this function again before importing.
+        return importlib.import_module(".dft_couplings", __name__)
+    raise AttributeError(f"module 'qorn' has no attribute '{name}'")
 
 _QUANTITIES = ("S", "S_classic", "t", "J", "t_eff")
 
