@@ -11,6 +11,7 @@
 #include <string>
 
 #include "crystal/pipeline.h"
+#include "qorn/coupling_model.hpp"
 #include "qorn/crystal.hpp"
 #include "qorn/pair_table.hpp"
 
@@ -117,6 +118,21 @@ void BM_AnthraceneCifToTable(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AnthraceneCifToTable)->Unit(benchmark::kMillisecond);
+
+// The same under each coupling model (0: eht, 1: calibrated): the models
+// differ in parameters only, so the cost should too.
+void BM_AnthraceneByModel(benchmark::State& state) {
+  const CouplingModel model = coupling_model(coupling_model_names()[std::size_t(state.range(0))]);
+  crystal::PipelineOptions o = options();
+  o.couplings = coupling_options(model, o.couplings);
+  for (auto _ : state) {
+    crystal::StructureResult r = crystal::run_structure(kAnthracene, model.parameters, o);
+    std::string table = crystal::format_report(r);
+    benchmark::DoNotOptimize(table);
+  }
+  state.SetLabel(model.name);
+}
+BENCHMARK(BM_AnthraceneByModel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LargeMoleculesCifToTable(benchmark::State& state) {
   std::string path = temporary_file("qorn-crystal-bench-undecacene.cif", large_molecule_cif());

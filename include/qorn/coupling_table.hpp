@@ -74,6 +74,7 @@ struct CouplingTableOrigin {
   std::optional<double> z_prime;
   std::optional<double> cutoff_angstrom;  // closest contact of a pair
   std::optional<double> classic_energy;  // eV, E of t = E S
+  std::optional<std::string> model;      // coupling model: "eht", "calibrated" (qorn/coupling_model.hpp)
   std::vector<std::string> warnings;
   friend bool operator==(const CouplingTableOrigin&, const CouplingTableOrigin&) = default;
 };

@@ -8,7 +8,8 @@
 //   S_classic  the same with atom pairs beyond 10 bohr dropped
 //   t          = E S, the classic estimate with a fixed energy E (-10 eV)
 //   J          = <o_A|H|o_B>, H_ij of the dimer by the Wolfsberg-Helmholz
-//              formula of the EHT, over basis pairs between A and B
+//              formula of the EHT with the model's K between molecules
+//              (CouplingOptions::inter_k), over basis pairs between A and B
 //   t_eff      = (J - S (e_A + e_B)/2) / (1 - S^2), the coupling in an
 //              orthogonalised dimer basis (E. F. Valeev, V. Coropceanu,
 //              D. A. da Silva Filho, S. Salman, J.-L. Brédas, J. Am. Chem.
@@ -35,7 +36,11 @@ using Rotation = std::array<std::array<double, 3>, 3>;
 struct CouplingOptions {
   std::vector<std::string> orbitals{"HOMO", "LUMO"};  // HOMO, LUMO, HOMO-n, LUMO+n
   double classic_energy = -10.0;                       // eV, E of t = E S
-  EhtOptions eht;
+  EhtOptions eht;                                      // each molecule's MOs
+  // The coupling model (qorn/coupling_model.hpp) the table names, and its
+  // Wolfsberg-Helmholz K of H_ij between the molecules of a pair.
+  std::string model = "eht";
+  double inter_k = EhtOptions{}.k;
 };
 
 // The level (0-based, ascending energy) an orbital name stands for.

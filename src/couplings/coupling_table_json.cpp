@@ -330,6 +330,8 @@ class Reader {
     origin.cutoff_angstrom = optional_number(root_, "", "cutoff", "a contact cut-off in Å");
     if (const auto classic = root_.find("classic_energy"); classic != root_.end())
       origin.classic_energy = energy(*classic, "/classic_energy", "an energy in eV");
+    if (const auto model = root_.find("model"); model != root_.end())
+      origin.model = text(*model, "/model", "the name of a coupling model");
     if (const auto warnings = root_.find("warnings"); warnings != root_.end()) {
       if (!warnings->is_array()) fail("/warnings", "\"warnings\" is " + describe(*warnings) + ", expected an array of texts");
       for (size_t i = 0; i < warnings->size(); ++i)
@@ -504,6 +506,7 @@ json coupling_json(const PairCoupling& c) {
 }
 
 json origin_json(const CouplingTableOrigin& origin, json out) {
+  if (origin.model) out["model"] = *origin.model;
   if (!origin.data_block.empty()) out["data_block"] = origin.data_block;
   if (origin.cell) {
     const CellParameters& c = *origin.cell;

@@ -12,6 +12,7 @@
 
 #include "crystal/deck.h"
 #include "crystal/pipeline.h"
+#include "qorn/coupling_model.hpp"
 #include "qorn/errors.hpp"
 #include "support/command.h"
 #include "support/files.h"
@@ -35,9 +36,10 @@ constexpr const char* kUsage =
     "Intermolecular MO overlaps and transfer integrals of every neighbouring pair\n"
     "of molecules in a molecular crystal read from a structure file.  The\n"
     "molecules are rebuilt whole from the atom sites and symmetry operations;\n"
-    "each distinct molecule gets extended-Hückel orbitals, which its symmetry\n"
-    "copies carry rotated.  The table of pair classes goes to standard output\n"
-    "(t and t_eff in meV); diagnostics and progress to standard error.\n"
+    "each distinct molecule gets extended-Hückel-type orbitals of the coupling\n"
+    "model, which its symmetry copies carry rotated.  The table of pair classes\n"
+    "goes to standard output (t and t_eff in meV); diagnostics and progress to\n"
+    "standard error.\n"
     "\n"
     "FILE is a CIF (fractional or Cartesian sites), a PDB file with a CRYST1\n"
     "cell (its space group's operations, the ATOM/HETATM atoms of the first\n"
@@ -54,12 +56,15 @@ constexpr const char* kUsage =
     "then 1.\n"
     "\n"
     "options:\n"
+    "  --model NAME        coupling model (docs/couplings.md): eht, the standard\n"
+    "                      extended-Hückel parameters (default), or calibrated,\n"
+    "                      the same Hamiltonian fitted to DFT couplings\n"
     "  --cutoff D          closest atom-atom contact of a pair, Å (default 5.0)\n"
     "  --orbitals LIST     orbitals, comma-separated: HOMO, LUMO, HOMO-n, LUMO+n\n"
     "                      (default HOMO,LUMO)\n"
     "  --energy E          E of the classic estimate t = E S, eV (default -10)\n"
     "  --parameters FILE   EHT parameter file replacing or adding to elements of\n"
-    "                      the built-in table (repeatable)\n"
+    "                      the model's table (repeatable)\n"
     "  --json FILE         one structure: write the molecules, pairs and couplings\n"
     "                      as JSON (energies in eV)\n"
       "  --deck DIR          one structure: write a deck for the classic qorn program\n"
@@ -76,6 +81,7 @@ using support::UsageError;
 struct Arguments {
   std::vector<std::string> inputs;
   std::vector<std::string> parameter_files;
+  std::string model = default_coupling_model();
   std::string json, deck, out;
   PipelineOptions options;
   int jobs = 0;
@@ -93,6 +99,7 @@ std::vector<std::string> split(const std::string& text, char separator) {
 Arguments parse_arguments(const std::vector<std::string>& args) {
   Arguments a;
   const std::vector<support::Option> options = {
+      support::valued("--model", [&](const std::string& v) { a.model = v; }),
       support::valued("--cutoff",
                       [&](const std::string& v) {
                         a.options.pairs.cutoff_angstrom = support::real_value("--cutoff", v);
@@ -238,7 +245,9 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
       return support::kExitSuccess;
     }
     if (a.inputs.empty()) throw UsageError("expected a CIF file; see qorn-crystal --help");
-    const EhtParameters parameters = eht_parameters_with(a.parameter_files);
+    const CouplingModel model = coupling_model(a.model);
+    a.options.couplings = coupling_options(model, a.options.couplings);
+    const EhtParameters parameters = model_parameters(model, a.parameter_files);
     std::vector<std::string> files = expand_inputs(a.inputs);
     if (files.size() == 1 && a.out.empty()) {
       a.inputs = files;

@@ -163,12 +163,14 @@ std::vector<OrbitalCoupling> pair_coupling(const MolecularCrystal& crystal,
 
   // H_ik of the dimer between functions of A and of B (eV), and the basis
   // overlaps the classic cut-off keeps.
+  EhtOptions between = options.eht;
+  between.k = options.inter_k;
   Matrix<double> h(sb.rows, sb.cols);
   Matrix<double> s_classic(sb.rows, sb.cols);
   for (std::size_t i = 0; i < sb.rows; ++i)
     for (std::size_t k = 0; k < sb.cols; ++k) {
       const double sik = double(sb(i, k));
-      h(i, k) = wolfsberg_helmholz(oa.hii[i], ob.hii[k], sik, options.eht);
+      h(i, k) = wolfsberg_helmholz(oa.hii[i], ob.hii[k], sik, between);
       const bool kept = distance(std::size_t(fa[i].atom), std::size_t(fb[k].atom)) <= kClassicCutoffBohr;
       s_classic(i, k) = kept ? sik : 0.0;
     }

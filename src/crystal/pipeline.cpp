@@ -130,6 +130,7 @@ std::string format_report(const StructureResult& r) {
   const MolecularCrystal& m = r.molecules;
   const std::vector<std::string>& names = r.orbitals.names;
   out << "qorn-crystal: " << r.crystal.source << " (" << structure_title(r.crystal) << ")\n";
+  out << "coupling model " << r.options.couplings.model << "\n";
   char line[256];
   std::snprintf(line, sizeof line,
                 "cell  a %.4f  b %.4f  c %.4f Å   alpha %.3f  beta %.3f  gamma %.3f degrees   "
@@ -164,7 +165,7 @@ std::string format_report(const StructureResult& r) {
       << "mult: pairs of the class per cell; d: centroid distance; contact: closest atoms (Å);\n"
       << "S: MO overlap (no cut-off); t = " << format("%g", r.options.couplings.classic_energy)
       << " eV x S; t_eff: (J - S(eA+eB)/2)/(1 - S^2) with J the\n"
-      << "dimer's extended-Hückel coupling; t and t_eff in meV, signs following the MO phases\n\n";
+      << "dimer's coupling under the model; t and t_eff in meV, signs following the MO phases\n\n";
   std::string header;
   std::snprintf(line, sizeof line, "%-5s %-7s %-10s %-24s %4s %7s %7s", "class", "A->B", "n of B",
                 "operation of B", "mult", "d", "contact");
@@ -225,6 +226,7 @@ CouplingTable coupling_table(const Crystal& crystal, const MolecularCrystal& m, 
   out.origin.z_prime = m.z_prime;
   out.origin.cutoff_angstrom = table.cutoff_angstrom;
   out.origin.classic_energy = options.classic_energy;
+  out.origin.model = options.model;
   out.origin.warnings = m.warnings;
   out.lattice = m.lattice;
   for (std::size_t i = 0; i < m.molecules.size(); ++i) {

@@ -11,6 +11,7 @@
 #include <pybind11/stl.h>
 
 #include "crystal/pipeline.h"
+#include "qorn/coupling_model.hpp"
 #include "python/progress.h"
 #include "support/parallel.h"
 #include "python/values.h"
@@ -41,11 +42,12 @@ std::shared_ptr<CrystalRun> finish(crystal::StructureResult result) {
 // pair, or without a callable the command's lines on sys.stderr.
 std::shared_ptr<CrystalRun> run_crystal(const std::optional<std::string>& path, std::optional<Crystal> crystal,
                                         const PairOptions& pairs, const CouplingOptions& couplings,
-                                        const std::vector<std::string>& parameter_files, int jobs,
-                                        const py::object& progress) {
+                                        const std::string& model_name, const std::vector<std::string>& parameter_files,
+                                        int jobs, const py::object& progress) {
+  const CouplingModel model = coupling_model(model_name);
   crystal::PipelineOptions options;
   options.pairs = pairs;
-  options.couplings = couplings;
+  options.couplings = coupling_options(model, couplings);
   options.threads = support::thread_count(jobs);
 
   PythonCalls calls(progress.is_none() ? standard_error_writer() : progress);
@@ -56,7 +58,7 @@ std::shared_ptr<CrystalRun> run_crystal(const std::optional<std::string>& path, 
   std::shared_ptr<CrystalRun> run;
   {
     py::gil_scoped_release unlocked;
-    const EhtParameters parameters = eht_parameters_with(parameter_files);
+    const EhtParameters parameters = model_parameters(model, parameter_files);
     run = finish(path ? crystal::run_structure(*path, parameters, options, report)
                       : crystal::run_structure(std::move(*crystal), parameters, options, report));
     lines.finish();
@@ -307,20 +309,20 @@ void add_run(py::module_& module) {
 
   module.def(
       "crystal_file",
-      [](const std::string& path, const PairOptions& pairs, const CouplingOptions& couplings,
+      [](const std::string& path, const PairOptions& pairs, const CouplingOptions& couplings, const std::string& model,
          const std::vector<std::string>& parameters, int jobs, const py::object& progress) {
-        return run_crystal(path, std::nullopt, pairs, couplings, parameters, jobs, progress);
+        return run_crystal(path, std::nullopt, pairs, couplings, model, parameters, jobs, progress);
       },
-      py::arg("path"), py::arg("pairs"), py::arg("couplings"), py::arg("parameters"), py::arg("jobs"),
-      py::arg("progress"));
+      py::arg("path"), py::arg("pairs"), py::arg("couplings"), py::arg("model"), py::arg("parameters"),
+      py::arg("jobs"), py::arg("progress"));
   module.def(
       "crystal_structure",
-      [](Crystal crystal, const PairOptions& pairs, const CouplingOptions& couplings,
+      [](Crystal crystal, const PairOptions& pairs, const CouplingOptions& couplings, const std::string& model,
          const std::vector<std::string>& parameters, int jobs, const py::object& progress) {
-        return run_crystal(std::nullopt, std::move(crystal), pairs, couplings, parameters, jobs, progress);
+        return run_crystal(std::nullopt, std::move(crystal), pairs, couplings, model, parameters, jobs, progress);
       },
-      py::arg("crystal"), py::arg("pairs"), py::arg("couplings"), py::arg("parameters"), py::arg("jobs"),
-      py::arg("progress"));
+      py::arg("crystal"), py::arg("pairs"), py::arg("couplings"), py::arg("model"), py::arg("parameters"),
+      py::arg("jobs"), py::arg("progress"));
 }
 
 }  // namespace

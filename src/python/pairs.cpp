@@ -8,6 +8,7 @@
 #include <pybind11/stl.h>
 
 #include "python/values.h"
+#include "qorn/coupling_model.hpp"
 #include "qorn/pair_couplings.hpp"
 #include "qorn/pair_table.hpp"
 
@@ -70,14 +71,37 @@ void add_pairs(py::module_& module) {
   const CouplingOptions coupling_defaults;
   py::class_<CouplingOptions>(module, "CouplingOptions",
                               "Options of the pair couplings; the defaults are the library's.")
-      .def(py::init([](std::vector<std::string> orbitals, double classic_energy, const EhtOptions& eht) {
-             return CouplingOptions{std::move(orbitals), classic_energy, eht};
+      .def(py::init([](std::vector<std::string> orbitals, double classic_energy, const EhtOptions& eht,
+                       std::string model, double inter_k) {
+             return CouplingOptions{std::move(orbitals), classic_energy, eht, std::move(model), inter_k};
            }),
            py::arg("orbitals") = coupling_defaults.orbitals, py::arg("classic_energy") = coupling_defaults.classic_energy,
-           py::arg("eht") = coupling_defaults.eht)
+           py::arg("eht") = coupling_defaults.eht, py::arg("model") = coupling_defaults.model,
+           py::arg("inter_k") = coupling_defaults.inter_k)
       .def_readonly("orbitals", &CouplingOptions::orbitals, "HOMO, LUMO, HOMO-n, LUMO+n")
       .def_readonly("classic_energy", &CouplingOptions::classic_energy, "E of t = E S (eV)")
-      .def_readonly("eht", &CouplingOptions::eht, "EhtOptions of the molecules' orbitals");
+      .def_readonly("eht", &CouplingOptions::eht, "EhtOptions of the molecules' orbitals")
+      .def_readonly("model", &CouplingOptions::model, "the coupling model the table names")
+      .def_readonly("inter_k", &CouplingOptions::inter_k, "Wolfsberg-Helmholz K between the molecules of a pair");
+
+  py::class_<CouplingModel>(module, "CouplingModel",
+                            "A coupling model (coupling_model): its name, the source of its table, the EHT "
+                            "parameters of each molecule's MOs and the Wolfsberg-Helmholz K between molecules.")
+      .def_readonly("name", &CouplingModel::name)
+      .def_readonly("source", &CouplingModel::source)
+      .def_readonly("parameters", &CouplingModel::parameters)
+      .def_readonly("inter_k", &CouplingModel::inter_k)
+      .def("__repr__", [](const CouplingModel& m) { return "<qorn.CouplingModel " + m.name + ">"; });
+  module.def("coupling_model", &coupling_model, py::arg("name"), "a built-in coupling model: \"eht\" or \"calibrated\"");
+  module.def("coupling_model_names", &coupling_model_names, "the names of the built-in coupling models");
+  module.def("default_coupling_model", &default_coupling_model, "the model the tools use unless told otherwise");
+  module.def(
+      "coupling_options", [](const CouplingModel& model, std::optional<CouplingOptions> options) {
+        return coupling_options(model, options.value_or(CouplingOptions{}));
+      },
+      py::arg("model"), py::arg("options") = py::none(),
+      "the options computing under the model (its name and K between molecules); its parameters go to "
+      "crystal_orbitals");
 
   py::class_<MoleculeOrbitals>(module, "MoleculeOrbitals", "The selected orbitals of one molecule of the cell.")
       .def_readonly("basis", &MoleculeOrbitals::basis)

@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <tuple>
 
 #include "crystal/deck.h"
 #include "fixtures.h"
+#include "qorn/coupling_model.hpp"
 #include "qorn/errors.hpp"
 
 namespace qorn::crystal {
@@ -42,12 +45,17 @@ std::vector<std::vector<std::vector<double>>> s_tables(const std::string& report
 }
 
 // At 5 Å the pairs need 11 cells (two jobs), at 8 Å more than 30 requests.
-class DeckByCutoff : public testing::TestWithParam<double> {};
+// The calibrated model's basis has a contracted C 2p shell: the deck
+// carries it, so that the classic program computes under the model too.
+class DeckByCutoff : public testing::TestWithParam<std::tuple<double, std::string>> {};
 
 TEST_P(DeckByCutoff, TheClassicProgramPrintsSClassic) {
+  const auto& [cutoff, model_name] = GetParam();
+  const CouplingModel model = coupling_model(model_name);
   PipelineOptions options;
-  options.pairs.cutoff_angstrom = GetParam();
-  StructureResult result = run_structure(test::anthracene_cif_path(), default_eht_parameters(), options);
+  options.pairs.cutoff_angstrom = cutoff;
+  options.couplings = coupling_options(model, options.couplings);
+  StructureResult result = run_structure(test::anthracene_cif_path(), model.parameters, options);
   Deck deck = make_deck(result);
   EXPECT_GT(deck.jobs, 1);
   fs::path dir = fs::path(test::write_temporary("placeholder", "")).parent_path() / "deck";
@@ -74,7 +82,8 @@ TEST_P(DeckByCutoff, TheClassicProgramPrintsSClassic) {
   EXPECT_EQ(deck.requests.front().label.substr(0, 3), "D1 ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Anthracene, DeckByCutoff, testing::Values(5.0, 8.0));
+INSTANTIATE_TEST_SUITE_P(Anthracene, DeckByCutoff,
+                         testing::Combine(testing::Values(5.0, 8.0), testing::Values("eht", "calibrated")));
 
 TEST(Deck, TooManyOrbitalsAreRefused) {
   PipelineOptions options;

@@ -8,11 +8,12 @@ tools as compositions of them:
     EhtOptions, run_eht -> EhtResult                     extended-Hückel MOs
     read_structure, read_cif -> Crystal, build_molecules -> MolecularCrystal
     find_pairs -> PairTable, crystal_orbitals, pair_coupling, coupling_table
+    coupling_model -> CouplingModel, coupling_options        the coupling models
     CouplingTable, read_coupling_table, parse_coupling_table, coupling_table_json
     tight_binding_model -> TightBindingModel, band_energies, bloch_hamiltonian
 
     eht(structure, charge=0, k=1.75, weighted=True)            like qorn-eht
-    crystal(structure, cutoff=5.0, energy=-10.0)               like qorn-crystal
+    crystal(structure, cutoff=5.0, energy=-10.0, model="eht")  like qorn-crystal
     bands(pairs, orbital="HOMO", coupling="t_eff",
           electrons_per_molecule=None, path=None)              like qorn-bands
 
@@ -37,6 +38,8 @@ import os
 import warnings
 
 from . import _qorn
+from ._qorn import (CouplingModel, coupling_model, coupling_model_names, coupling_options,  # noqa: F401
+                    default_coupling_model)
 from ._qorn import (CLASSIC_CUTOFF_BOHR, MAX_ANGULAR_MOMENTUM, MAX_PRINCIPAL_QUANTUM_NUMBER, NO_CUTOFF, Atom,
                     AtomSite, BandPath, BandsOptions, BandsResult, Basis, BasisFunction, BasisOverlap, CellMolecule,
                     CellParameters, CouplingOptions, CouplingTable, CouplingTableClass, CouplingTableMolecule,
@@ -119,7 +122,7 @@ def eht(structure, charge=_EHT.charge, k=_EHT.k, weighted=_EHT.weighted, *, para
 
 
 def crystal(structure, cutoff=_PAIRS.cutoff_angstrom, energy=_COUPLINGS.classic_energy, *,
-            orbitals=tuple(_COUPLINGS.orbitals), parameters=(), jobs=None, progress=None):
+            orbitals=tuple(_COUPLINGS.orbitals), model=None, parameters=(), jobs=None, progress=None):
     """Molecules of a crystal and the frontier-orbital couplings of neighbouring pairs,
     as qorn-crystal.
 
@@ -129,7 +132,10 @@ def crystal(structure, cutoff=_PAIRS.cutoff_angstrom, energy=_COUPLINGS.classic_
     cutoff      closest atom-atom contact of a pair (Å)
     energy      E of the classic estimate t = E S (eV)
     orbitals    orbital names: HOMO, LUMO, HOMO-n, LUMO+n
-    parameters  EHT parameter files over the built-in table
+    model       coupling model (docs/couplings.md): "eht", the standard extended-Hückel
+                parameters, or "calibrated", the same Hamiltonian fitted to DFT couplings;
+                None for qorn-crystal's default (default_coupling_model())
+    parameters  EHT parameter files over the model's table
     jobs        threads for the pairs (default: the processors of the machine)
     progress    None: the command's progress lines on sys.stderr (for runs longer than a
                 second); or a callable, called as progress(done, total) after each pair
@@ -139,11 +145,12 @@ def crystal(structure, cutoff=_PAIRS.cutoff_angstrom, energy=_COUPLINGS.classic_
     The command's warnings (disorder, missing hydrogen atoms) are issued as UserWarning.
     """
     files = _files(parameters)
+    model = default_coupling_model() if model is None else str(model)
     jobs = 0 if jobs is None else int(jobs)
     pairs = PairOptions(cutoff_angstrom=cutoff)
     couplings = CouplingOptions(orbitals=list(orbitals), classic_energy=energy)
     if _is_path(structure):
-        result = _qorn.crystal_file(os.fspath(structure), pairs, couplings, files, jobs, progress)
+        result = _qorn.crystal_file(os.fspath(structure), pairs, couplings, model, files, jobs, progress)
     else:
         if not isinstance(structure, Crystal):
             _require_atoms(structure, "a CIF file, a Crystal")
@@ -151,7 +158,7 @@ def crystal(structure, cutoff=_PAIRS.cutoff_angstrom, energy=_COUPLINGS.classic_
                 raise TypeError("structure: expected an ase.Atoms with a cell")
             structure = p1_crystal(_atoms_name(structure), CellParameters(*structure.cell.cellpar()),
                                    structure.get_chemical_symbols(), structure.get_scaled_positions(wrap=True))
-        result = _qorn.crystal_structure(structure, pairs, couplings, files, jobs, progress)
+        result = _qorn.crystal_structure(structure, pairs, couplings, model, files, jobs, progress)
     # What qorn-crystal prints on standard error as warnings (disorder,
     # missing hydrogen atoms), as Python warnings; result.warnings keeps them.
     for text in result.warnings:

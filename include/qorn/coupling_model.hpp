@@ -1,0 +1,59 @@
+// Coupling models: how the crystal stage makes the orbitals of each
+// molecule and the matrix elements between two molecules.
+//
+//   eht         the extended-Hückel MOs of the standard parameter table, and
+//               between molecules the same Wolfsberg-Helmholz formula with
+//               the same K (1.75): the organic-conductor community's
+//               convention, and the toolkit's numbers before the models.
+//   calibrated  the same Hamiltonian with the valence p shells of C, N, O,
+//               F and S, the H_ii of N, O and S, and the K between
+//               molecules fitted to B3LYP/6-31G(d,p) dimer-projection
+//               couplings (data/coupling_models/calibrated.txt, its header
+//               and docs/couplings.md give the fit and its accuracy).
+// Both evaluate a minimal Slater basis with the overlap engine and solve one
+// Hückel-type Hamiltonian per distinct molecule, with no self-consistency:
+// the same cost.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "qorn/eht.hpp"
+#include "qorn/pair_couplings.hpp"
+
+namespace qorn {
+
+struct CouplingModel {
+  std::string name;          // "eht", "calibrated"
+  std::string source;        // where its table comes from
+  EhtParameters parameters;  // the table each molecule's MOs use
+  double inter_k = 1.75;     // Wolfsberg-Helmholz K of H_ij between molecules
+  friend bool operator==(const CouplingModel&, const CouplingModel&) = default;
+};
+
+// The names of the built-in models.
+std::vector<std::string> coupling_model_names();
+
+// The model every tool uses unless told otherwise.
+std::string default_coupling_model();
+
+// A built-in model by name.  Throws qorn::InputError for another name.
+CouplingModel coupling_model(const std::string& name);
+
+// A model file: '#' comments, the keyword lines
+//   model NAME
+//   inter_k K            (the Wolfsberg-Helmholz K between molecules)
+// and extended-Hückel parameter lines (qorn/eht.hpp's table format) that
+// replace elements of the built-in table.  A bad line throws
+// qorn::InputError naming `source` and the line.
+CouplingModel parse_coupling_model(const std::string& text, const std::string& source);
+
+// The model's table with the parameter files over it in order, later files
+// winning (what --parameters adds).  Throws qorn::InputError for a bad file.
+EhtParameters model_parameters(const CouplingModel& model, const std::vector<std::string>& files);
+
+// `options` computing under `model`: its name and its K between molecules.
+// The model's parameters go to crystal_orbitals.
+CouplingOptions coupling_options(const CouplingModel& model, CouplingOptions options = {});
+
+}  // namespace qorn

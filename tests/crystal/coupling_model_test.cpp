@@ -1,0 +1,99 @@
+// The coupling models: the built-in tables, the model file's errors, and
+// what a model changes in a crystal's couplings (and what it must not).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "crystal/pipeline.h"
+#include "fixtures.h"
+#include "qorn/coupling_model.hpp"
+#include "qorn/errors.hpp"
+
+namespace qorn {
+namespace {
+
+TEST(CouplingModel, TheBuiltInModels) {
+  const CouplingModel eht = coupling_model("eht");
+  EXPECT_EQ(eht.parameters, default_eht_parameters());
+  EXPECT_EQ(eht.inter_k, EhtOptions{}.k);
+
+  const CouplingModel calibrated = coupling_model("calibrated");
+  EXPECT_EQ(calibrated.name, "calibrated");
+  EXPECT_GT(calibrated.inter_k, 0);
+  // The model changes the elements of the reference set and keeps the
+  // standard table for the rest.
+  EXPECT_NE(calibrated.parameters.elements.at("C"), eht.parameters.elements.at("C"));
+  EXPECT_EQ(calibrated.parameters.elements.at("Cl"), eht.parameters.elements.at("Cl"));
+  EXPECT_EQ(calibrated.parameters.elements.at("C").shells.size(), 2u);
+
+  EXPECT_EQ(coupling_model_names(), (std::vector<std::string>{"eht", "calibrated"}));
+  EXPECT_THROW(coupling_model("dft"), InputError);
+}
+
+TEST(CouplingModel, BadModelFilesNameTheLine) {
+  const std::string carbon = "C 6 4 2s -21.4 1.625\nC 6 4 2p -11.4 1.625\n";
+  struct Case {
+    std::string text, expected;
+  };
+  const std::vector<Case> cases = {
+      {"inter_k 2\n" + carbon, "m.txt: expected a line 'model NAME'"},
+      {"model x\n" + carbon, "m.txt: expected a line 'inter_k K'"},
+      {"model x\ninter_k -1\n" + carbon, "m.txt, line 2"},
+      {"model x\ninter_k nan\n" + carbon, "m.txt, line 2"},
+      {"model x\ninter_k\n" + carbon, "m.txt, line 2"},
+      {"model\ninter_k 2\n" + carbon, "m.txt, line 1"},
+      // A parameter line keeps its own line number past the keyword lines.
+      {"# header\nmodel x\ninter_k 2\nC 6 4 2s -21.4\n", "m.txt, line 4"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parse_coupling_model(c.text, "m.txt");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const InputError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+    }
+  }
+  const CouplingModel model = parse_coupling_model("model x\ninter_k 2.5 # K\n" + carbon, "m.txt");
+  EXPECT_EQ(model.name, "x");
+  EXPECT_EQ(model.inter_k, 2.5);
+}
+
+crystal::StructureResult anthracene(const CouplingModel& model, double inter_k) {
+  crystal::PipelineOptions options;
+  options.couplings = coupling_options(model, options.couplings);
+  options.couplings.inter_k = inter_k;
+  return crystal::run_structure(test::anthracene_cif_path(), model.parameters, options);
+}
+
+// K between molecules enters J alone: S and the levels do not move, and J,
+// linear in K under the weighted Wolfsberg-Helmholz formula, moves along a
+// line, so three values of K give collinear J.
+TEST(CouplingModel, KBetweenMoleculesMovesOnlyJ) {
+  const CouplingModel model = coupling_model("calibrated");
+  const crystal::StructureResult a = anthracene(model, 1.5), b = anthracene(model, 2.0), c = anthracene(model, 2.5);
+  ASSERT_EQ(a.couplings.size(), b.couplings.size());
+  EXPECT_EQ(a.orbitals.molecules, b.orbitals.molecules);
+  for (std::size_t p = 0; p < a.couplings.size(); ++p)
+    for (std::size_t o = 0; o < a.couplings[p].size(); ++o) {
+      EXPECT_EQ(a.couplings[p][o].S, b.couplings[p][o].S);
+      const double ja = a.couplings[p][o].J, jb = b.couplings[p][o].J, jc = c.couplings[p][o].J;
+      EXPECT_NEAR(jc - jb, jb - ja, 1e-12 + 1e-9 * std::abs(jb));
+    }
+  EXPECT_NE(a.couplings[0][0].J, b.couplings[0][0].J);
+}
+
+TEST(CouplingModel, TheTableNamesItsModel) {
+  for (const std::string& name : coupling_model_names()) {
+    const CouplingModel model = coupling_model(name);
+    const crystal::StructureResult result = anthracene(model, model.inter_k);
+    const CouplingTable table = crystal::coupling_table(result);
+    EXPECT_EQ(table.origin.model, name);
+    EXPECT_EQ(parse_coupling_table(coupling_table_json(table), "t.json").origin.model, name);
+    EXPECT_NE(crystal::format_report(result).find("\ncoupling model " + name + "\n"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace qorn

@@ -1,0 +1,57 @@
+"""The coupling models against the DFT reference set: the committed fit statistics follow from the
+committed data and model, and the fit script's couplings are qorn-crystal's."""
+
+import importlib.machinery
+import importlib.util
+import json
+import os
+import subprocess
+import sys
+
+import pytest
+
+import qorn
+from conftest import ANTHRACENE_CIF, SOURCE
+
+SCRIPT = SOURCE / "scripts" / "fit-coupling-model"
+
+
+def fit_script():
+    pytest.importorskip("scipy")
+    loader = importlib.machinery.SourceFileLoader("fit_coupling_model", str(SCRIPT))
+    spec = importlib.util.spec_from_loader(loader.name, loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
+
+
+def test_the_committed_statistics_follow_from_the_committed_data():
+    pytest.importorskip("scipy")
+    environment = dict(os.environ, QORN_BUILD=os.environ.get("QORN_BUILD_DIR", str(SOURCE / "build")))
+    done = subprocess.run([sys.executable, str(SCRIPT), "--check"], capture_output=True, text=True, env=environment,
+                          check=False)
+    assert done.returncode == 0, done.stderr
+    statistics = json.loads(done.stdout)
+    assert set(statistics) == {"eht", "calibrated"}
+
+
+def test_the_fit_script_computes_what_qorn_crystal_computes():
+    """The anthracene crystal pairs of the reference set are qorn.crystal's pairs: the script's
+    couplings of their geometries (monomers run apart) equal the crystal path's (copies rotated),
+    in magnitude, under both models."""
+    script = fit_script()
+    records = {r["id"]: r for r in script.read_records() if r["id"].startswith("anthracene-crystal-")}
+    assert len(records) == 3
+    for name, x in (("eht", None), ("calibrated", script.read_model_vector())):
+        model = qorn.coupling_model(name)
+        crystal = qorn.crystal(ANTHRACENE_CIF, model=name, progress=lambda done, total: None)
+        parameters = script.parameters_of(x) if x is not None else qorn.default_eht_parameters()
+        assert parameters == model.parameters
+        k = x[-1] if x is not None else script.STANDARD_K
+        assert k == pytest.approx(model.inter_k)
+        for label, pair_class in zip(("D1", "D2", "D3"), crystal.classes):
+            pair = next(p for p in crystal.pairs if p["class"] == pair_class["label"])
+            couplings = script.dimer_couplings(records[f"anthracene-crystal-{label}"], parameters, k)
+            for orbital in ("HOMO", "LUMO"):
+                assert abs(couplings[orbital][0]) == pytest.approx(abs(pair[orbital]["t_eff"]), rel=1e-5, abs=1e-7), \
+                    (name, label, orbital)
