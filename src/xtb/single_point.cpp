@@ -6,6 +6,8 @@
 #include <mutex>
 #include <type_traits>
 
+#include <dlfcn.h>
+#include <omp.h>
 #include <xtb.h>
 
 #include "qorn/elements.hpp"
@@ -77,6 +79,37 @@ std::mutex& library_lock() {
   return lock;
 }
 
+// The library's OpenMP regions and its BLAS (OpenBLAS, when that is the
+// one loaded: found by name, absent otherwise) run on one thread, the
+// caller's settings put back afterwards.  For molecules of tens of atoms
+// threads gain little, and on a busy machine their waiting costs several
+// times the work (an anthracene dimer coupling 0.14 s on one thread,
+// 0.9-1.7 s on two with both cores loaded; docs/xtb.md).
+class OneThread {
+ public:
+  OneThread() : saved_omp_(omp_get_max_threads()) {
+    omp_set_num_threads(1);
+    if (blas_get_ && blas_set_) {
+      saved_blas_ = blas_get_();
+      blas_set_(1);
+    }
+  }
+  ~OneThread() {
+    omp_set_num_threads(saved_omp_);
+    if (blas_get_ && blas_set_) blas_set_(saved_blas_);
+  }
+  OneThread(const OneThread&) = delete;
+  OneThread& operator=(const OneThread&) = delete;
+
+ private:
+  using Get = int (*)();
+  using Set = void (*)(int);
+  int saved_omp_;
+  int saved_blas_ = 1;
+  Get blas_get_ = reinterpret_cast<Get>(::dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
+  Set blas_set_ = reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+};
+
 }  // namespace
 
 std::string xtb_method_name(XtbMethod method) { return method == XtbMethod::gfn1 ? "GFN1-xTB" : "GFN2-xTB"; }
@@ -103,6 +136,7 @@ XtbResult xtb_single_point(const Molecule& molecule, XtbMethod method, int charg
     for (double x : atom.position) bohr.push_back(x * kAngstromToBohr);
 
   std::lock_guard<std::mutex> guard(library_lock());
+  const OneThread one_thread;
   Environment env(xtb_newEnvironment());
   xtb_setVerbosity(env.get(), XTB_VERBOSITY_MUTED);
   const int natoms = int(z.size());
