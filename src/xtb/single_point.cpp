@@ -7,7 +7,6 @@
 #include <type_traits>
 
 #include <dlfcn.h>
-#include <omp.h>
 #include <xtb.h>
 
 #include "qorn/elements.hpp"
@@ -79,35 +78,35 @@ std::mutex& library_lock() {
   return lock;
 }
 
-// The library's OpenMP regions and its BLAS (OpenBLAS, when that is the
-// one loaded: found by name, absent otherwise) run on one thread, the
-// caller's settings put back afterwards.  For molecules of tens of atoms
-// threads gain little, and on a busy machine their waiting costs several
-// times the work (an anthracene dimer coupling 0.14 s on one thread,
-// 0.9-1.7 s on two with both cores loaded; docs/xtb.md).
-class OneThread {
+// The library's OpenMP regions and its BLAS (OpenBLAS) run on one thread,
+// the caller's settings put back afterwards.  For molecules of tens of
+// atoms threads gain little, and on a busy machine their waiting costs
+// several times the work (an anthracene dimer coupling 0.14 s on one
+// thread, 0.9-1.7 s on two with both cores loaded; docs/xtb.md).  The
+// controls are looked up by name in the runtimes the library loaded, so
+// that this code needs neither OpenMP nor a particular BLAS; a runtime
+// that is not there is left alone.
+class ThreadCount {
  public:
-  OneThread() : saved_omp_(omp_get_max_threads()) {
-    omp_set_num_threads(1);
-    if (blas_get_ && blas_set_) {
-      saved_blas_ = blas_get_();
-      blas_set_(1);
+  ThreadCount(const char* get, const char* set)
+      : get_(reinterpret_cast<Get>(::dlsym(RTLD_DEFAULT, get))), set_(reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, set))) {
+    if (get_ && set_) {
+      saved_ = get_();
+      set_(1);
     }
   }
-  ~OneThread() {
-    omp_set_num_threads(saved_omp_);
-    if (blas_get_ && blas_set_) blas_set_(saved_blas_);
+  ~ThreadCount() {
+    if (get_ && set_) set_(saved_);
   }
-  OneThread(const OneThread&) = delete;
-  OneThread& operator=(const OneThread&) = delete;
+  ThreadCount(const ThreadCount&) = delete;
+  ThreadCount& operator=(const ThreadCount&) = delete;
 
  private:
   using Get = int (*)();
   using Set = void (*)(int);
-  int saved_omp_;
-  int saved_blas_ = 1;
-  Get blas_get_ = reinterpret_cast<Get>(::dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
-  Set blas_set_ = reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+  Get get_;
+  Set set_;
+  int saved_ = 1;
 };
 
 }  // namespace
@@ -136,7 +135,8 @@ XtbResult xtb_single_point(const Molecule& molecule, XtbMethod method, int charg
     for (double x : atom.position) bohr.push_back(x * kAngstromToBohr);
 
   std::lock_guard<std::mutex> guard(library_lock());
-  const OneThread one_thread;
+  const ThreadCount openmp("omp_get_max_threads", "omp_set_num_threads");
+  const ThreadCount blas("openblas_get_num_threads", "openblas_set_num_threads");
   Environment env(xtb_newEnvironment());
   xtb_setVerbosity(env.get(), XTB_VERBOSITY_MUTED);
   const int natoms = int(z.size());
