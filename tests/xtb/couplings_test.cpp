@@ -8,6 +8,7 @@
 
 #include "molecules.h"
 #include "qorn/errors.hpp"
+#include "qorn/pair_table.hpp"
 #include "qorn/xtb.hpp"
 #include "qorn/xtb_couplings.hpp"
 
@@ -170,6 +171,40 @@ TEST(XtbDimerCoupling, DegenerateLevelsGiveTheirSetsSingularValues) {
     // The largest singular value bounds the coupling of any one pair of MOs.
     EXPECT_GE(o.t_singular_values[0] + 1e-9, std::abs(o.coupling.t_eff * (1 - o.coupling.S * o.coupling.S)));
   }
+}
+
+// In the anthracene crystal (P2_1/a: screw axis, glide plane and
+// inversion) the members of a class of pairs are images of one another
+// under the crystal's operations; with every molecule carrying the
+// prototype's MO turned by its operation, they have one J, S and t_eff,
+// signs included.  Any fault in the AO rotation, or an MO phase left to
+// each molecule's own calculation, splits the signs within a class.
+TEST(XtbPairCouplings, SymmetryEquivalentPairsOfAnthraceneShareSigns) {
+  const MolecularCrystal crystal =
+      build_molecules(read_structure(std::string(QORN_SOURCE_DIR) + "/examples/anthracene/anthracene_COD5000168.cif"));
+  const PairTable table = find_pairs(crystal);
+  const auto couplings = xtb_pair_couplings(crystal, table, XtbMethod::gfn2, {"HOMO", "LUMO"});
+  ASSERT_EQ(couplings.size(), table.pairs.size());
+  int compared = 0;
+  for (std::size_t p = 0; p < table.pairs.size(); ++p) {
+    const int first = table.classes[std::size_t(table.pairs[p].pair_class)].representative;
+    if (int(p) == first) continue;
+    SCOPED_TRACE("pair " + std::to_string(p) + " against " + std::to_string(first));
+    // The copies are rebuilt from rounded fractional coordinates, so the
+    // members' geometries agree to about 1e-4 Å, their couplings to
+    // about 1e-5 eV.
+    for (std::size_t o = 0; o < 2; ++o) {
+      const OrbitalCoupling& c = couplings[p][o];
+      const OrbitalCoupling& ref = couplings[std::size_t(first)][o];
+      EXPECT_NEAR(c.t_eff, ref.t_eff, 2e-5);
+      EXPECT_NEAR(c.S, ref.S, 2e-6);
+      EXPECT_EQ(std::signbit(c.t_eff), std::signbit(ref.t_eff));
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 2);
+  // The nearest class couples: a herringbone pair of anthracene.
+  EXPECT_GT(std::abs(couplings[0][0].t_eff), 5e-3);
 }
 
 // Two molecules of a broken cell on the same place: each alone computes,
