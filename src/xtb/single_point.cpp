@@ -32,8 +32,8 @@ using XtbMolecule = Owned<xtb_TMolecule, xtb_delMolecule>;
 using Calculator = Owned<xtb_TCalculator, xtb_delCalculator>;
 using Results = Owned<xtb_TResults, xtb_delResults>;
 
-// xtb records an error in the environment and skips later calls until it
-// is read; one check after each step turns it into an InputError.
+// xtb records an error in the environment; one check after each step
+// turns it into an InputError with the library's message.
 void check(xtb_TEnvironment env, const std::string& step) {
   if (!xtb_checkEnvironment(env)) return;
   char buffer[2048] = {};
@@ -51,10 +51,10 @@ std::vector<int> atomic_numbers(const Molecule& molecule) {
   for (std::size_t i = 0; i < molecule.atoms.size(); ++i) {
     const std::string& symbol = molecule.atoms[i].element;
     const int number = atomic_number(symbol);
-    if (number < 1 || number > kXtbMaxAtomicNumber)
-      throw InputError("atom " + std::to_string(i + 1) + ": element '" + symbol +
-                       "': GFN-xTB covers H to Rn (Z 1-86)" +
-                       (number > 0 ? ", found Z " + std::to_string(number) : ", and this names no element"));
+    if (number < 1) throw InputError("atom " + std::to_string(i + 1) + ": '" + symbol + "' names no element");
+    if (number > kXtbMaxAtomicNumber)
+      throw InputError("atom " + std::to_string(i + 1) + ": element " + symbol + " (Z " + std::to_string(number) +
+                       "): GFN-xTB covers H to Rn (Z 1-86)");
     z.push_back(number);
   }
   return z;

@@ -51,6 +51,7 @@ TEST(XtbDimerCoupling, FarApartNothingCouplesAndSiteEnergiesAreTheMonomerLevels)
       SCOPED_TRACE(xtb_method_name(method) + (copy ? " translated copy" : " inverted copy"));
       const Molecule b = copy ? translated(a, {0, 0, 30}) : inverted(a, {0, 0, 30});
       const XtbResult monomer = xtb_single_point(a, method);
+      EXPECT_EQ(2 * monomer.ao_count, xtb_single_point(joined(a, b), method).ao_count);
       for (const XtbDimerOrbital& o : xtb_dimer_coupling(a, b, method)) {
         SCOPED_TRACE(o.name);
         const int level = xtb_orbital_level(o.name, monomer);

@@ -146,7 +146,7 @@ TEST(XtbSinglePoint, RefusesWhatItCannotCompute) {
     std::string says;
   };
   const std::vector<Refusal> refusals = {
-      {"element beyond Rn", {{{"Og", {0, 0, 0}}, {"H", {0, 0, 1.5}}}}, 0, 1, "found Z 118"},
+      {"element beyond Rn", {{{"Og", {0, 0, 0}}, {"H", {0, 0, 1.5}}}}, 0, 1, "Og (Z 118): GFN-xTB covers H to Rn"},
       {"made-up element", {{{"Xq", {0, 0, 0}}, {"H", {0, 0, 1.5}}}}, 0, 0, "names no element"},
       {"no atoms", {}, 0, 0, "without atoms"},
       {"spin the electrons cannot give", testing::ethylene(), 0, 1, "cannot pair up"},
