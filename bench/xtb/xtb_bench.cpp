@@ -1,10 +1,14 @@
 // qorn_xtb: a GFN-xTB single point of anthracene and of a stacked
 // anthracene dimer, the overlap and Fock matrices from the dimer's
-// eigenpairs, and one whole dimer coupling (monomer, dimer, projection),
-// for GFN1-xTB and GFN2-xTB.
+// eigenpairs, one whole dimer coupling (monomer, dimer, projection) and
+// the couplings of the anthracene crystal, for GFN1-xTB and GFN2-xTB.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "molecules.h"
+#include "qorn/crystal.hpp"
+#include "qorn/pair_table.hpp"
 #include "qorn/xtb.hpp"
 #include "qorn/xtb_couplings.hpp"
 
@@ -52,6 +56,18 @@ void BM_XtbDimerCoupling(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(xtb_dimer_coupling(anthracene(), stacked_copy(), method_of(state)));
 }
 BENCHMARK(BM_XtbDimerCoupling)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The xTB couplings of every pair of the anthracene crystal (the example
+// CIF, 5 Å contacts: 14 pairs): one monomer, 14 dimers.
+void BM_XtbAnthraceneCrystal(benchmark::State& state) {
+  const MolecularCrystal crystal =
+      build_molecules(read_structure(std::string(QORN_SOURCE_DIR) + "/examples/anthracene/anthracene_COD5000168.cif"));
+  const PairTable table = find_pairs(crystal);
+  state.counters["pairs"] = double(table.pairs.size());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(xtb_pair_couplings(crystal, table, method_of(state), {"HOMO", "LUMO"}));
+}
+BENCHMARK(BM_XtbAnthraceneCrystal)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,9 +12,11 @@
 // (p_x, p_y, p_z); within a d shell (d_x2-y2, d_z2, d_xy, d_xz, d_yz) with
 // d_z2 of the opposite sign to (3z^2 - r^2), the others as written.
 //
-// The library keeps state per environment and is run one calculation at a
-// time: xtb_single_point holds a lock for the whole calculation, so callers
-// on several threads are served in turn.
+// The library is run one calculation at a time: xtb_single_point holds a
+// lock for the whole calculation, so callers on several threads are served
+// in turn.  Each calculation runs the library's OpenMP regions and its
+// OpenBLAS on one thread, the caller's settings put back afterwards
+// (threads on shared cores cost more than they gain here; docs/xtb.md).
 #pragma once
 
 #include <array>

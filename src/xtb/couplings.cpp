@@ -67,7 +67,8 @@ std::vector<int> degenerate_set(const XtbResult& r, int level) {
 bool translated_copy(const Molecule& a, const Molecule& b) {
   if (a.atoms.size() != b.atoms.size() || a.atoms.empty()) return false;
   Vec3 shift{};
-  for (int k = 0; k < 3; ++k) shift[std::size_t(k)] = b.atoms[0].position[std::size_t(k)] - a.atoms[0].position[std::size_t(k)];
+  for (int k = 0; k < 3; ++k)
+    shift[std::size_t(k)] = b.atoms[0].position[std::size_t(k)] - a.atoms[0].position[std::size_t(k)];
   for (std::size_t i = 0; i < a.atoms.size(); ++i) {
     if (a.atoms[i].element != b.atoms[i].element) return false;
     for (std::size_t k = 0; k < 3; ++k)
@@ -163,7 +164,8 @@ CrystalOrbitals xtb_crystal_orbitals(const MolecularCrystal& crystal, XtbMethod 
     for (int level : levels[p]) m.mos.levels.push_back(prototypes[p].levels[std::size_t(level)]);
     Matrix<double> chosen(levels[p].size(), prototypes[p].coefficients.cols);
     for (std::size_t o = 0; o < levels[p].size(); ++o)
-      for (std::size_t j = 0; j < chosen.cols; ++j) chosen(o, j) = prototypes[p].coefficients(std::size_t(levels[p][o]), j);
+      for (std::size_t j = 0; j < chosen.cols; ++j)
+        chosen(o, j) = prototypes[p].coefficients(std::size_t(levels[p][o]), j);
     const Rotation r = cartesian_rotation(crystal.lattice, crystal.operations[std::size_t(molecule.operation)]);
     try {
       m.mos.coefficients = is_identity(r) ? chosen : xtb_rotated_coefficients(crystal.prototypes[p], method, chosen, r);

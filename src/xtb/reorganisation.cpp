@@ -60,7 +60,8 @@ void write_xyz(const fs::path& file, const Molecule& molecule) {
   for (const Atom& atom : molecule.atoms)
     out << canonical_element(atom.element) << ' ' << atom.position[0] << ' ' << atom.position[1] << ' '
         << atom.position[2] << '\n';
-  if (!out) throw FileError(file.string(), "cannot write the geometry", std::error_code(errno, std::generic_category()));
+  if (!out)
+    throw FileError(file.string(), "cannot write the geometry", std::error_code(errno, std::generic_category()));
 }
 
 // The positions of xtbopt.xyz (Å) on the atoms of `start`, in its order.
@@ -75,7 +76,8 @@ Molecule read_optimised(const fs::path& file, const Molecule& start, const std::
   for (std::size_t i = 0; i < count; ++i) {
     std::string symbol;
     Vec3 p{};
-    if (!(in >> symbol >> p[0] >> p[1] >> p[2]) || canonical_element(symbol) != canonical_element(start.atoms[i].element))
+    if (!(in >> symbol >> p[0] >> p[1] >> p[2]) ||
+        canonical_element(symbol) != canonical_element(start.atoms[i].element))
       throw InputError(file.string() + ": atom " + std::to_string(i + 1) + " of the optimised " + what +
                        ": expected " + start.atoms[i].element + " and three coordinates");
     out.atoms[i].position = p;
@@ -107,10 +109,11 @@ Molecule optimised(const Molecule& molecule, XtbMethod method, int charge, int u
   const bool failed = status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
                       fs::exists(folder / "NOT_CONVERGED") || !fs::exists(folder / "xtbopt.xyz");
   if (failed)
-    throw InputError("xtb: the geometry optimisation of the " + what + " (" + xtb_method_name(method) + ", charge " +
-                     std::to_string(charge) + ") failed" +
-                     (status != -1 && WIFEXITED(status) ? " with exit status " + std::to_string(WEXITSTATUS(status)) : "") +
-                     "; the program's last lines:" + last_lines(folder / "xtb.out", 6));
+    throw InputError(
+        "xtb: the geometry optimisation of the " + what + " (" + xtb_method_name(method) + ", charge " +
+        std::to_string(charge) + ") failed" +
+        (status != -1 && WIFEXITED(status) ? " with exit status " + std::to_string(WEXITSTATUS(status)) : "") +
+        "; the program's last lines:" + last_lines(folder / "xtb.out", 6));
   return read_optimised(folder / "xtbopt.xyz", molecule, what);
 }
 

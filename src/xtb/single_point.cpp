@@ -89,7 +89,8 @@ std::mutex& library_lock() {
 class ThreadCount {
  public:
   ThreadCount(const char* get, const char* set)
-      : get_(reinterpret_cast<Get>(::dlsym(RTLD_DEFAULT, get))), set_(reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, set))) {
+      : get_(reinterpret_cast<Get>(::dlsym(RTLD_DEFAULT, get))),
+        set_(reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, set))) {
     if (get_ && set_) {
       saved_ = get_();
       set_(1);

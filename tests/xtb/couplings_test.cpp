@@ -217,7 +217,8 @@ TEST(XtbPairCouplings, NamesThePairThatFails) {
     xtb_pair_couplings(crystal, pair_table({MoleculePair{0, 1, {0, 0, 0}, 0, 0, 0}}), XtbMethod::gfn2, {"HOMO"});
     ADD_FAILURE() << "accepted";
   } catch (const InputError& e) {
-    EXPECT_NE(std::string(e.what()).find("test cell: pair 1 (molecule 1 with molecule 2"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("test cell: pair 1 (molecule 1 with molecule 2"), std::string::npos)
+        << e.what();
   }
 }
 

@@ -40,7 +40,8 @@ Molecule cluster(const std::string& element) {
   const double h[7][3] = {{3.0, 0.1, 0.2},   {-0.3, 2.9, 0.5},  {0.7, -0.4, 3.2}, {-2.8, -1.0, -1.5},
                           {0.5, -2.9, 1.0},  {-1.0, 1.0, -2.8}, {2.0, 2.0, 2.0}};
   Molecule m{{{element, {0, 0, 0}}}};
-  for (const auto& p : h) m.atoms.push_back({"H", {p[0] * kBohrInAngstrom, p[1] * kBohrInAngstrom, p[2] * kBohrInAngstrom}});
+  for (const auto& p : h)
+    m.atoms.push_back({"H", {p[0] * kBohrInAngstrom, p[1] * kBohrInAngstrom, p[2] * kBohrInAngstrom}});
   return m;
 }
 
@@ -93,7 +94,8 @@ TEST(XtbSinglePoint, OverlapAndFockReproduceTheEigenproblem) {
     const Eigen::MatrixXd s = eigen(m.overlap), f = eigen(m.fock);
     const Eigen::VectorXd e = Eigen::Map<const Eigen::VectorXd>(r.levels.data(), Eigen::Index(r.levels.size()));
     const Eigen::Index n = s.rows();
-    EXPECT_LT((coefficients.transpose() * s * coefficients - Eigen::MatrixXd::Identity(n, n)).cwiseAbs().maxCoeff(), 1e-9);
+    EXPECT_LT((coefficients.transpose() * s * coefficients - Eigen::MatrixXd::Identity(n, n)).cwiseAbs().maxCoeff(),
+              1e-9);
     EXPECT_LT((f * coefficients - s * coefficients * e.asDiagonal()).cwiseAbs().maxCoeff(), 1e-8);
     EXPECT_LT((s.diagonal() - Eigen::VectorXd::Ones(n)).cwiseAbs().maxCoeff(), 1e-9);
     // The frontier of a closed shell of valence electrons (xtb has no cores).
