@@ -1,6 +1,10 @@
 // Four-point reorganisation energies with geometries from the xtb program.
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -32,16 +36,31 @@ TEST(ReorganisationEnergy, EthyleneIsPositiveAndOfPlausibleSize) {
   EXPECT_EQ(r.neutral.atoms.size(), 6u);
 }
 
-TEST(ReorganisationEnergy, SaysWhenTheProgramIsMissing) {
+// The program missing from the PATH, and a program that fails (a stand-in
+// `xtb` that prints a message and exits with status 1): each refused with
+// what happened.
+TEST(ReorganisationEnergy, SaysWhenTheProgramIsMissingOrFails) {
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", "/nonexistent", 1);
-  try {
-    reorganisation_energy(testing::ethylene());
-    ADD_FAILURE() << "accepted";
-  } catch (const InputError& e) {
-    EXPECT_NE(std::string(e.what()).find("not on the PATH"), std::string::npos) << e.what();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qorn-xtb-test-program";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "xtb") << "#!/bin/sh\necho 'abnormal termination of xtb'\nexit 1\n";
+  std::filesystem::permissions(folder / "xtb", std::filesystem::perms::owner_all);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/nonexistent", "not on the PATH"},
+      {folder.string() + ":" + path, "optimisation of the neutral (GFN2-xTB, charge 0) failed with exit status 1"},
+      {folder.string() + ":" + path, "abnormal termination of xtb"}};
+  for (const auto& [search_path, says] : cases) {
+    SCOPED_TRACE(says);
+    ::setenv("PATH", search_path.c_str(), 1);
+    try {
+      reorganisation_energy(testing::ethylene());
+      ADD_FAILURE() << "accepted";
+    } catch (const InputError& e) {
+      EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
+    }
   }
   ::setenv("PATH", path.c_str(), 1);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
