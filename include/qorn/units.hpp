@@ -15,6 +15,9 @@ inline constexpr float kAngstromToBohrF = 1.8897269f;
 inline constexpr double kBohrInAngstrom = 0.529177210903;
 inline constexpr double kAngstromToBohr = 1.0 / kBohrInAngstrom;
 
+// The hartree in eV (CODATA 2018), for the xTB calculations (qorn/xtb.hpp).
+inline constexpr double kHartreeInEV = 27.211386245988;
+
 // Tables and options that speak of small energies (widths, couplings) in meV.
 inline constexpr double kMeVPerEV = 1000.0;
 

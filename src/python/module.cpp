@@ -13,6 +13,9 @@ void add_crystal(py::module_& module);
 void add_coupling_table(py::module_& module);
 void add_tight_binding(py::module_& module);
 void add_bands(py::module_& module);
+#ifdef QORN_PYTHON_XTB
+void add_xtb(py::module_& module);
+#endif
 }  // namespace qorn::python
 
 PYBIND11_MODULE(_qorn, module) {
@@ -30,4 +33,7 @@ PYBIND11_MODULE(_qorn, module) {
   qorn::python::add_coupling_table(module);
   qorn::python::add_tight_binding(module);
   qorn::python::add_bands(module);
+#ifdef QORN_PYTHON_XTB
+  qorn::python::add_xtb(module);
+#endif
 }

@@ -17,6 +17,12 @@ tools as compositions of them:
     bands(pairs, orbital="HOMO", coupling="t_eff",
           electrons_per_molecule=None, path=None)              like qorn-bands
 
+with the xtb library (when the module was built with it) GFN-xTB couplings
+and reorganisation energies:
+
+    xtb_dimer_coupling(a, b, method="gfn2-xtb", orbitals=["HOMO", "LUMO"])
+    reorganisation(molecule, method="gfn2-xtb") -> {"hole", "electron", ...}
+
 and DFT reference couplings with Psi4 (imported on first use, not here):
 
     dft_couplings(a, b) or dft_couplings(crystal, pairs=None)  python3 -m qorn.dft_couplings
@@ -55,6 +61,9 @@ from ._qorn import (CLASSIC_CUTOFF_BOHR, MAX_ANGULAR_MOMENTUM, MAX_PRINCIPAL_QUA
                     lattice_vectors, mo_overlap, overlap_matrix, p1_crystal, pair_coupling, parse_coupling_table,
                     parse_k_path, read_cif, read_cif_text, read_coupling_table, read_eht_parameters, read_structure,
                     reciprocal_vectors, run_eht, slater_overlap, tight_binding_model, translated)
+
+if hasattr(_qorn, "xtb_dimer_coupling"):
+    from ._qorn import reorganisation, xtb_dimer_coupling
 
 __all__ = [name for name in dir(_qorn) if not name.startswith("_") and name not in
            ("eht_file", "eht_molecule", "crystal_file", "crystal_structure")] + ["eht", "crystal", "bands", "dft_couplings"]

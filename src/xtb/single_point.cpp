@@ -1,0 +1,190 @@
+// One GFN-xTB single point through the xtb library's C interface.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+
+#include <dlfcn.h>
+#include <xtb.h>
+
+#include "qorn/elements.hpp"
+#include "qorn/errors.hpp"
+#include "qorn/units.hpp"
+#include "qorn/xtb.hpp"
+
+namespace qorn {
+
+namespace {
+
+// Every handle of the library, deleted with its own function.
+template <class Handle, void (*Delete)(Handle*)>
+struct HandleDeleter {
+  void operator()(Handle handle) const {
+    if (handle) Delete(&handle);
+  }
+};
+template <class Handle, void (*Delete)(Handle*)>
+using Owned = std::unique_ptr<std::remove_pointer_t<Handle>, HandleDeleter<Handle, Delete>>;
+using Environment = Owned<xtb_TEnvironment, xtb_delEnvironment>;
+using XtbMolecule = Owned<xtb_TMolecule, xtb_delMolecule>;
+using Calculator = Owned<xtb_TCalculator, xtb_delCalculator>;
+using Results = Owned<xtb_TResults, xtb_delResults>;
+
+// xtb records an error in the environment; one check after each step
+// turns it into an InputError with the library's message.
+void check(xtb_TEnvironment env, const std::string& step) {
+  if (!xtb_checkEnvironment(env)) return;
+  char buffer[2048] = {};
+  const int size = int(sizeof buffer);
+  xtb_getError(env, buffer, &size);
+  std::string message(buffer);
+  while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back()))) message.pop_back();
+  for (char& c : message)
+    if (c == '\n') c = ';';
+  throw InputError("xtb: " + step + " failed: " + message);
+}
+
+std::vector<int> atomic_numbers(const Molecule& molecule) {
+  std::vector<int> z;
+  for (std::size_t i = 0; i < molecule.atoms.size(); ++i) {
+    const std::string& symbol = molecule.atoms[i].element;
+    const int number = atomic_number(symbol);
+    if (number < 1) throw InputError("atom " + std::to_string(i + 1) + ": '" + symbol + "' names no element");
+    if (number > kXtbMaxAtomicNumber)
+      throw InputError("atom " + std::to_string(i + 1) + ": element " + symbol + " (Z " + std::to_string(number) +
+                       "): GFN-xTB covers H to Rn (Z 1-86)");
+    z.push_back(number);
+  }
+  return z;
+}
+
+// Each MO's largest coefficient positive: the library's eigensolver leaves
+// the phases to chance, the couplings need them fixed.
+void fix_phases(Matrix<double>& c) {
+  for (std::size_t i = 0; i < c.rows; ++i) {
+    std::size_t largest = 0;
+    for (std::size_t j = 1; j < c.cols; ++j)
+      if (std::abs(c(i, j)) > std::abs(c(i, largest)) + 1e-12) largest = j;
+    if (c(i, largest) < 0)
+      for (std::size_t j = 0; j < c.cols; ++j) c(i, j) = -c(i, j);
+  }
+}
+
+// The library keeps module-level state of its own: one calculation at a time.
+std::mutex& library_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// The library's OpenMP regions and its BLAS (OpenBLAS) run on one thread,
+// the caller's settings put back afterwards.  For molecules of tens of
+// atoms threads gain little, and on a busy machine their waiting costs
+// several times the work (an anthracene dimer coupling 0.14 s on one
+// thread, 0.9-1.7 s on two with both cores loaded; docs/xtb.md).  The
+// controls are looked up by name in the runtimes the library loaded, so
+// that this code needs neither OpenMP nor a particular BLAS; a runtime
+// that is not there is left alone.
+class ThreadCount {
+ public:
+  ThreadCount(const char* get, const char* set)
+      : get_(reinterpret_cast<Get>(::dlsym(RTLD_DEFAULT, get))),
+        set_(reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, set))) {
+    if (get_ && set_) {
+      saved_ = get_();
+      set_(1);
+    }
+  }
+  ~ThreadCount() {
+    if (get_ && set_) set_(saved_);
+  }
+  ThreadCount(const ThreadCount&) = delete;
+  ThreadCount& operator=(const ThreadCount&) = delete;
+
+ private:
+  using Get = int (*)();
+  using Set = void (*)(int);
+  Get get_;
+  Set set_;
+  int saved_ = 1;
+};
+
+}  // namespace
+
+std::string xtb_method_name(XtbMethod method) { return method == XtbMethod::gfn1 ? "GFN1-xTB" : "GFN2-xTB"; }
+
+XtbMethod parse_xtb_method(const std::string& text) {
+  std::string word = text;
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (word == "gfn1-xtb" || word == "gfn1") return XtbMethod::gfn1;
+  if (word == "gfn2-xtb" || word == "gfn2") return XtbMethod::gfn2;
+  throw InputError("xTB method '" + text + "': expected gfn1-xtb or gfn2-xtb");
+}
+
+XtbResult xtb_single_point(const Molecule& molecule, XtbMethod method, int charge, int unpaired) {
+  if (molecule.atoms.empty()) throw InputError("xtb: a molecule without atoms");
+  const std::vector<int> z = atomic_numbers(molecule);
+  int electrons = -charge;
+  for (int number : z) electrons += number;
+  if (electrons < 0 || unpaired < 0 || unpaired > electrons || (electrons - unpaired) % 2 != 0)
+    throw InputError("xtb: charge " + std::to_string(charge) + " with " + std::to_string(unpaired) +
+                     " unpaired electrons: the molecule has " + std::to_string(electrons) +
+                     " electrons, which cannot pair up so");
+  std::vector<double> bohr;
+  for (const Atom& atom : molecule.atoms)
+    for (double x : atom.position) bohr.push_back(x * kAngstromToBohr);
+
+  std::lock_guard<std::mutex> guard(library_lock());
+  const ThreadCount openmp("omp_get_max_threads", "omp_set_num_threads");
+  const ThreadCount blas("openblas_get_num_threads", "openblas_set_num_threads");
+  Environment env(xtb_newEnvironment());
+  xtb_setVerbosity(env.get(), XTB_VERBOSITY_MUTED);
+  const int natoms = int(z.size());
+  const double total_charge = charge;
+  XtbMolecule mol(xtb_newMolecule(env.get(), &natoms, z.data(), bohr.data(), &total_charge, &unpaired,
+                                  nullptr, nullptr));
+  check(env.get(), "setting up the molecule");
+  Calculator calc(xtb_newCalculator());
+  if (method == XtbMethod::gfn1)
+    xtb_loadGFN1xTB(env.get(), mol.get(), calc.get(), nullptr);
+  else
+    xtb_loadGFN2xTB(env.get(), mol.get(), calc.get(), nullptr);
+  check(env.get(), "loading " + xtb_method_name(method));
+  Results res(xtb_newResults());
+  xtb_singlepoint(env.get(), mol.get(), calc.get(), res.get());
+  check(env.get(), xtb_method_name(method) + " single point");
+
+  XtbResult out;
+  out.method = method;
+  out.charge = charge;
+  out.unpaired = unpaired;
+  xtb_getEnergy(env.get(), res.get(), &out.energy_hartree);
+  out.energy_ev = out.energy_hartree * kHartreeInEV;
+  xtb_getNao(env.get(), res.get(), &out.ao_count);
+  check(env.get(), "reading the results");
+  const std::size_t n = std::size_t(out.ao_count);
+  out.levels.resize(n);
+  out.occupations.resize(n);
+  xtb_getOrbitalEigenvalues(env.get(), res.get(), out.levels.data());
+  xtb_getOrbitalOccupations(env.get(), res.get(), out.occupations.data());
+  // The library fills C(AO, MO) column by column (Fortran order): MO i is
+  // the i-th run of n values, row i of ours.
+  out.coefficients = Matrix<double>(n, n);
+  xtb_getOrbitalCoefficients(env.get(), res.get(), out.coefficients.data.data());
+  check(env.get(), "reading the orbitals");
+  for (double& level : out.levels) level *= kHartreeInEV;
+  fix_phases(out.coefficients);
+  // Fermi smearing makes occupations fractional: the count of valence
+  // electrons (xtb leaves the cores out) decides.  Singly occupied levels
+  // are the highest occupied ones and have room for an electron.
+  double total = 0;
+  for (double o : out.occupations) total += o;
+  const int valence = int(std::lround(total));
+  out.homo = (valence + unpaired) / 2 - 1;
+  out.lumo = (valence - unpaired) / 2;
+  if (out.lumo >= int(n)) out.lumo = -1;
+  return out;
+}
+
+}  // namespace qorn
