@@ -57,8 +57,10 @@ constexpr const char* kUsage =
     "\n"
     "options:\n"
     "  --model NAME        coupling model (docs/couplings.md): eht, the standard\n"
-    "                      extended-Hückel parameters (default), or calibrated,\n"
-    "                      the same Hamiltonian fitted to DFT couplings\n"
+    "                      extended-Hückel parameters (default); calibrated,\n"
+    "                      the same Hamiltonian fitted to DFT couplings;\n"
+    "                      gfn1-xtb, gfn2-xtb, GFN-xTB dimer calculations (when\n"
+    "                      built with the xtb library; no --deck)\n"
     "  --cutoff D          closest atom-atom contact of a pair, Å (default 5.0)\n"
     "  --orbitals LIST     orbitals, comma-separated: HOMO, LUMO, HOMO-n, LUMO+n\n"
     "                      (default HOMO,LUMO)\n"
@@ -237,7 +239,8 @@ int run_many(const Arguments& a, const std::vector<std::string>& files, const Eh
 
 }  // namespace
 
-int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const CouplingEngines& engines) {
   return support::run_reporting_failures("qorn-crystal", err, [&] {
     Arguments a = parse_arguments(args);
     if (a.help) {
@@ -245,9 +248,11 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
       return support::kExitSuccess;
     }
     if (a.inputs.empty()) throw UsageError("expected a CIF file; see qorn-crystal --help");
-    const CouplingModel model = coupling_model(a.model);
-    a.options.couplings = coupling_options(model, a.options.couplings);
-    const EhtParameters parameters = model_parameters(model, a.parameter_files);
+    ModelSetup setup = with_model(a.options, a.model, a.parameter_files, engines);
+    if (setup.options.engine && !a.deck.empty())
+      throw UsageError("--deck: the model " + a.model + " has no Slater basis for the classic program");
+    a.options = std::move(setup.options);
+    const EhtParameters& parameters = setup.parameters;
     std::vector<std::string> files = expand_inputs(a.inputs);
     if (files.size() == 1 && a.out.empty()) {
       a.inputs = files;

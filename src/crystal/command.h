@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "crystal/pipeline.h"
+
 namespace qorn::crystal {
 
-int run_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// `engines`: the coupling models beyond the built-in extended-Hückel ones
+// that this build offers (--model NAME), such as the xTB models.
+int run_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                const CouplingEngines& engines = {});
 
 }  // namespace qorn::crystal

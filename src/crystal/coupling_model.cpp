@@ -82,7 +82,7 @@ CouplingModel coupling_model(const std::string& name) {
     return model;
   }
   if (name == kCalibratedModel) return parse_coupling_model(crystal::kCalibratedModelText, kCalibratedSource);
-  throw InputError("model '" + name + "': expected one of eht, calibrated");
+  throw InputError("model '" + name + "': expected one of " + support::joined(coupling_model_names(), ", "));
 }
 
 EhtParameters model_parameters(const CouplingModel& model, const std::vector<std::string>& files) {

@@ -5,7 +5,14 @@
 #include <vector>
 
 #include "crystal/command.h"
+#ifdef QORN_CRYSTAL_XTB
+#include "xtb/engines.h"
+#endif
 
 int main(int argc, char** argv) {
-  return qorn::crystal::run_command(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  qorn::crystal::CouplingEngines engines;
+#ifdef QORN_CRYSTAL_XTB
+  engines = qorn::xtb::coupling_engines();
+#endif
+  return qorn::crystal::run_command(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, engines);
 }

@@ -10,9 +10,11 @@
 #include <sstream>
 #include <utility>
 
+#include "qorn/coupling_model.hpp"
 #include "qorn/errors.hpp"
 #include "qorn/units.hpp"
 #include "support/parallel.h"
+#include "support/text.h"
 
 namespace qorn::crystal {
 
@@ -92,6 +94,28 @@ Progress progress_lines(std::ostream& out, const std::string& prefix) {
   };
 }
 
+ModelSetup with_model(PipelineOptions options, const std::string& model,
+                      const std::vector<std::string>& parameter_files, const CouplingEngines& engines) {
+  if (const auto engine = engines.find(model); engine != engines.end()) {
+    if (!parameter_files.empty())
+      throw InputError("model " + model + ": extended-Hückel parameter files apply to the models " +
+                       support::joined(coupling_model_names(), ", ") + " only");
+    options.couplings.model = model;
+    options.engine = engine->second;
+    return {std::move(options), default_eht_parameters()};
+  }
+  const std::vector<std::string> names = coupling_model_names();
+  if (std::find(names.begin(), names.end(), model) == names.end()) {
+    std::vector<std::string> all = names;
+    for (const auto& [name, engine] : engines) all.push_back(name);
+    throw InputError("model '" + model + "': expected one of " + support::joined(all, ", "));
+  }
+  const CouplingModel chosen = coupling_model(model);
+  options.couplings = coupling_options(chosen, options.couplings);
+  options.engine = nullptr;
+  return {std::move(options), model_parameters(chosen, parameter_files)};
+}
+
 void check_options(const PipelineOptions& options) {
   if (!std::isfinite(options.couplings.classic_energy))
     throw InputError("energy " + format("%g", options.couplings.classic_energy) +
@@ -109,6 +133,12 @@ StructureResult run_structure(Crystal crystal, const EhtParameters& parameters,
   r.crystal = std::move(crystal);
   r.molecules = build_molecules(r.crystal, options.molecules);
   r.table = find_pairs(r.molecules, options.pairs);
+  if (options.engine) {
+    CouplingStage stage = options.engine(r.molecules, r.table, options, progress);
+    r.orbitals = std::move(stage.orbitals);
+    r.couplings = std::move(stage.couplings);
+    return r;
+  }
   r.orbitals = crystal_orbitals(r.molecules, parameters, options.couplings);
   r.couplings.resize(r.table.pairs.size());
   std::atomic<std::size_t> done{0};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,11 +15,35 @@
 
 namespace qorn::crystal {
 
+// Progress callback: pairs done, pairs in all.
+using Progress = std::function<void(std::size_t, std::size_t)>;
+
+// The couplings stage of one structure: the orbitals of every molecule of
+// the cell and the couplings of every pair of the table, per orbital name.
+struct CouplingStage {
+  CrystalOrbitals orbitals;
+  std::vector<std::vector<OrbitalCoupling>> couplings;
+};
+
+struct PipelineOptions;
+
+// A coupling model computed by other means than the extended-Hückel path
+// (the xTB models of src/xtb/): the couplings stage from the molecules and
+// their pairs.
+using CouplingEngine = std::function<CouplingStage(const MolecularCrystal&, const PairTable&,
+                                                   const PipelineOptions&, const Progress&)>;
+
+// Such models by name, as a command or the Python package offers them.
+using CouplingEngines = std::map<std::string, CouplingEngine>;
+
 struct PipelineOptions {
   PairOptions pairs;
   CouplingOptions couplings;
   MoleculeOptions molecules;
   int threads = 1;  // pairs evaluated concurrently
+  // Empty: the extended-Hückel path with the parameters run_structure is
+  // given (the eht and calibrated models).
+  CouplingEngine engine;
 };
 
 struct StructureResult {
@@ -29,9 +54,6 @@ struct StructureResult {
   std::vector<std::vector<OrbitalCoupling>> couplings;  // per pair, per orbital name
   PipelineOptions options;
 };
-
-// Progress callback: pairs done, pairs in all.
-using Progress = std::function<void(std::size_t, std::size_t)>;
 
 // Work shorter than this (s) shows no progress, and longer work a line at
 // most this often.
@@ -44,6 +66,18 @@ std::string seconds_text(double seconds);
 // once the pairs have taken kQuietSeconds, then at most once in that time,
 // and at the end.  `out` must outlive the callback.
 Progress progress_lines(std::ostream& out, const std::string& prefix);
+
+// What a run under the model named `model` computes with: a built-in
+// extended-Hückel model (qorn/coupling_model.hpp) with the parameter files
+// over its table, or one of `engines` (parameters then the built-in table,
+// unused).  Throws qorn::InputError for another name, or parameter files
+// with an engine's model.
+struct ModelSetup {
+  PipelineOptions options;
+  EhtParameters parameters;
+};
+ModelSetup with_model(PipelineOptions options, const std::string& model,
+                      const std::vector<std::string>& parameter_files, const CouplingEngines& engines = {});
 
 // Throws qorn::InputError for options no run can use: a classic energy
 // that is not finite, no orbital names, fewer than one thread.

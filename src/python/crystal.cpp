@@ -12,6 +12,9 @@
 
 #include "crystal/pipeline.h"
 #include "qorn/coupling_model.hpp"
+#ifdef QORN_PYTHON_XTB
+#include "xtb/engines.h"
+#endif
 #include "python/progress.h"
 #include "support/parallel.h"
 #include "python/values.h"
@@ -37,6 +40,15 @@ std::shared_ptr<CrystalRun> finish(crystal::StructureResult result) {
   return run;
 }
 
+// The coupling models beyond the extended-Hückel ones that this build offers.
+crystal::CouplingEngines python_coupling_engines() {
+#ifdef QORN_PYTHON_XTB
+  return xtb::coupling_engines();
+#else
+  return {};
+#endif
+}
+
 // The run of one structure (`crystal`, or the CIF at `path`) with the
 // progress of its pairs handed to Python: `progress(done, all)` after each
 // pair, or without a callable the command's lines on sys.stderr.
@@ -44,11 +56,11 @@ std::shared_ptr<CrystalRun> run_crystal(const std::optional<std::string>& path, 
                                         const PairOptions& pairs, const CouplingOptions& couplings,
                                         const std::string& model_name, const std::vector<std::string>& parameter_files,
                                         int jobs, const py::object& progress) {
-  const CouplingModel model = coupling_model(model_name);
   crystal::PipelineOptions options;
   options.pairs = pairs;
-  options.couplings = coupling_options(model, couplings);
+  options.couplings = couplings;
   options.threads = support::thread_count(jobs);
+  crystal::ModelSetup setup = crystal::with_model(options, model_name, parameter_files, python_coupling_engines());
 
   PythonCalls calls(progress.is_none() ? standard_error_writer() : progress);
   PythonLines lines(calls);
@@ -58,9 +70,8 @@ std::shared_ptr<CrystalRun> run_crystal(const std::optional<std::string>& path, 
   std::shared_ptr<CrystalRun> run;
   {
     py::gil_scoped_release unlocked;
-    const EhtParameters parameters = model_parameters(model, parameter_files);
-    run = finish(path ? crystal::run_structure(*path, parameters, options, report)
-                      : crystal::run_structure(std::move(*crystal), parameters, options, report));
+    run = finish(path ? crystal::run_structure(*path, setup.parameters, setup.options, report)
+                      : crystal::run_structure(std::move(*crystal), setup.parameters, setup.options, report));
     lines.finish();
   }
   calls.rethrow();

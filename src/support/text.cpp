@@ -81,6 +81,12 @@ std::string shown(std::string_view text) {
   return out + "\"";
 }
 
+std::string joined(const std::vector<std::string>& items, const std::string& separator) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? separator : "") + items[i];
+  return out;
+}
+
 std::string located(const std::string& file, int line, const std::string& what) {
   return file + ", line " + std::to_string(line) + ": " + what;
 }

@@ -22,6 +22,9 @@ bool parse_integer(std::string_view field, int& value);
 // characters escaped (\t, \x01), long text cut with "...".
 std::string shown(std::string_view text);
 
+// The items with `separator` between them: "eht, calibrated".
+std::string joined(const std::vector<std::string>& items, const std::string& separator);
+
 // "FILE, line N: what"
 std::string located(const std::string& file, int line, const std::string& what);
 

@@ -142,8 +142,9 @@ def crystal(structure, cutoff=_PAIRS.cutoff_angstrom, energy=_COUPLINGS.classic_
     energy      E of the classic estimate t = E S (eV)
     orbitals    orbital names: HOMO, LUMO, HOMO-n, LUMO+n
     model       coupling model (docs/couplings.md): "eht", the standard extended-Hückel
-                parameters, or "calibrated", the same Hamiltonian fitted to DFT couplings;
-                None for qorn-crystal's default (default_coupling_model())
+                parameters; "calibrated", the same Hamiltonian fitted to DFT couplings;
+                "gfn1-xtb", "gfn2-xtb", GFN-xTB dimer calculations (when built with the
+                xtb library); None for qorn-crystal's default (default_coupling_model())
     parameters  EHT parameter files over the model's table
     jobs        threads for the pairs (default: the processors of the machine)
     progress    None: the command's progress lines on sys.stderr (for runs longer than a
