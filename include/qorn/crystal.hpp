@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qorn/elements.hpp"  // covalent_radius, canonical_element
+#include "qorn/input_ranges.hpp"  // kMaxAtomsPerCell
 #include "qorn/lattice.hpp"
 #include "qorn/molecule.hpp"
 
@@ -44,9 +45,6 @@ struct Crystal {
   std::vector<AtomSite> sites;
   friend bool operator==(const Crystal&, const Crystal&) = default;
 };
-
-// Limits that refuse absurd input before memory runs out.
-inline constexpr std::size_t kMaxAtomsPerCell = 200000;
 
 // Reads the first data block with atom sites.  Throws qorn::InputError naming
 // the file for an unreadable CIF, a missing or absurd cell, missing atom
