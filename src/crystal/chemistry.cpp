@@ -1,3 +1,4 @@
+// Chemistry checks of the molecules: see chemistry.h.
 #include "crystal/chemistry.h"
 
 #include <algorithm>
@@ -40,10 +41,8 @@ std::string missing_neighbours(const BondedAtom& atom, const std::vector<BondedA
     if (n >= 2) return {};
   } else if (atom.element == "N") {
     if (n >= 2) return {};
-    // A terminal N of a linear unit (nitrile C≡N, azide, N2) is whole.
-    if (n == 1) {
-      if (linear(atoms[std::size_t(atom.neighbours[0])])) return {};
-    }
+    // A terminal N of a linear unit (nitrile C≡N, azide) is whole.
+    if (n == 1 && linear(atoms[std::size_t(atom.neighbours[0])])) return {};
   } else if (atom.element == "H" || atom.element == "O" || atom.element == "S") {
     if (n >= 1) return {};
   } else {
