@@ -3,6 +3,7 @@
 // size of the crystal and the number of pairs.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "crystal/pipeline.h"
+#include "fixtures.h"
 #include "qorn/coupling_model.hpp"
 #include "qorn/crystal.hpp"
 #include "qorn/pair_table.hpp"
@@ -87,26 +89,6 @@ std::string large_molecule_cif() {
   return p1_cif(cell, atoms);
 }
 
-// The anthracene crystal as an n x n x n supercell in P1.
-std::string anthracene_supercell(int n) {
-  Crystal crystal = read_cif(kAnthracene);
-  MolecularCrystal m = build_molecules(crystal);
-  CellParameters cell = crystal.cell;
-  cell.a *= n, cell.b *= n, cell.c *= n;
-  std::vector<std::pair<std::string, Vec3>> atoms;
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j)
-      for (int k = 0; k < n; ++k)
-        for (const CellMolecule& mol : m.molecules)
-          for (const Atom& atom : mol.molecule.atoms) {
-            Vec3 f = to_fractional(m.lattice, atom.position);
-            Vec3 g{(f[0] + i) / n, (f[1] + j) / n, (f[2] + k) / n};
-            for (double& x : g) x -= std::floor(x);
-            atoms.push_back({atom.element, g});
-          }
-  return p1_cif(cell, atoms);
-}
-
 crystal::PipelineOptions options() { return {}; }
 
 void BM_AnthraceneCifToTable(benchmark::State& state) {
@@ -149,11 +131,13 @@ void BM_LargeMoleculesCifToTable(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeMoleculesCifToTable)->Unit(benchmark::kMillisecond);
 
-// The pair search alone on supercells: the same pairs per molecule, a
-// crystal 1, 8 and 27 times larger.  Time per pair should stay flat.
+// The pair search alone on supercells of the anthracene crystal in P1
+// (test::p1_supercell): the same pairs per molecule in a crystal 1, 8, 27
+// and 250 times larger (2 to 500 molecules).  Time per pair should stay flat.
 void BM_PairSearchSupercell(benchmark::State& state) {
-  int n = int(state.range(0));
-  MolecularCrystal m = build_molecules(read_cif_text(anthracene_supercell(n), "supercell"));
+  const Crystal crystal = read_cif(kAnthracene);
+  const std::array<int, 3> n{int(state.range(0)), int(state.range(1)), int(state.range(2))};
+  const MolecularCrystal m = build_molecules(test::p1_supercell(build_molecules(crystal), crystal.cell, n));
   std::size_t pairs = 0;
   for (auto _ : state) {
     PairTable t = find_pairs(m);
@@ -164,7 +148,12 @@ void BM_PairSearchSupercell(benchmark::State& state) {
   state.counters["pairs"] = double(pairs);
   state.counters["pair_rate"] = benchmark::Counter(double(pairs), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_PairSearchSupercell)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairSearchSupercell)
+    ->Args({1, 1, 1})
+    ->Args({2, 2, 2})
+    ->Args({3, 3, 3})
+    ->Args({5, 5, 10})
+    ->Unit(benchmark::kMillisecond);
 
 // Couplings of the anthracene pairs for growing cut-offs: time per pair.
 void BM_CouplingsByCutoff(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qorn/elements.hpp"  // covalent_radius, canonical_element
+#include "qorn/input_ranges.hpp"  // kMaxAtomsPerCell
 #include "qorn/lattice.hpp"
 #include "qorn/molecule.hpp"
 
@@ -44,9 +45,6 @@ struct Crystal {
   std::vector<AtomSite> sites;
   friend bool operator==(const Crystal&, const Crystal&) = default;
 };
-
-// Limits that refuse absurd input before memory runs out.
-inline constexpr std::size_t kMaxAtomsPerCell = 200000;
 
 // Reads the first data block with atom sites.  Throws qorn::InputError naming
 // the file for an unreadable CIF, a missing or absurd cell, missing atom
@@ -141,7 +139,7 @@ struct MolecularCrystal {
   std::vector<Molecule> prototypes;  // symmetry-distinct molecules
   std::vector<CellMolecule> molecules;  // Z of them
   double z_prime = 0;                   // Z / number of operations
-  std::vector<std::string> warnings;    // disorder, missing hydrogen atoms
+  std::vector<std::string> warnings;    // disorder; chemistry of the molecules (see build_molecules)
   friend bool operator==(const MolecularCrystal&, const MolecularCrystal&) = default;
 };
 
@@ -152,7 +150,14 @@ struct MoleculeOptions {
 
 // Expands the sites by symmetry, merges copies on special positions, bonds
 // atoms by covalent radii and rebuilds whole molecules across cell edges.
-// Keeps the major component of disordered sites (with a warning).  Throws
+// Keeps the major component of disordered sites (with a warning).  Warns,
+// naming the atoms by site label and the molecules by index, where the
+// molecules look incomplete: no hydrogen atom at all; an atom with fewer
+// neighbours than in a closed-shell molecule (C with fewer than two, or two
+// bent; H, O, S with none; N with none, or one outside a linear unit such
+// as a nitrile); an odd number of valence electrons; molecules of the same
+// sites with different formulas.  A file cut off in its atom loop is still
+// valid CIF: these warnings are what tells.  Throws
 // qorn::InputError for a structure that does not fall apart into discrete
 // molecules.
 MolecularCrystal build_molecules(const Crystal& crystal, const MoleculeOptions& options = {});

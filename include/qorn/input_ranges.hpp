@@ -5,7 +5,29 @@
 // to 0 in single precision, or turn into an integer it does not fit).
 #pragma once
 
+#include <cstddef>
+
 namespace qorn {
+
+// Atoms of a unit cell, its sites times its symmetry operations: limits
+// that refuse absurd input before memory runs out.
+inline constexpr std::size_t kMaxAtomsPerCell = 200000;
+
+// Input files, bytes.  The largest structure the atom limits admit
+// (kMaxAtomsPerCell: 200 000 atom rows of a CIF or PDB file at up to ~300
+// bytes a row) fits in 64 MiB; so do a molecule of
+// kMaxMoleculeAtoms and the coupling table of a cell of thousands of
+// molecules (about 0.6 kB a pair).  A larger file (a line of 100 MB, a
+// device such as /dev/zero) is refused before it is read, which bounds
+// the memory of every reader: parsers hold a few times the text (gemmi's
+// CIF document about 10 times).
+inline constexpr std::size_t kMaxInputFileBytes = std::size_t{64} << 20;
+
+// Atoms of one molecule read from an XYZ file (qorn-eht).  Its extended-
+// Hückel problem is dense: 10 000 atoms of an organic molecule make about
+// 25 000 basis functions, 5 GB for each matrix, already past a workstation;
+// the distance check between every two atoms is then 5e7 pairs.
+inline constexpr int kMaxMoleculeAtoms = 10000;
 
 // Cell edges and lattice vectors, Å.  An edge is a lattice translation, so
 // every atom has a copy one edge away: the shortest translation of any

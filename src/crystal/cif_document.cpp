@@ -16,7 +16,9 @@
 
 #include "crystal/gemmi_operations.h"
 #include "qorn/errors.hpp"
+#include "qorn/input_ranges.hpp"
 #include "support/files.h"
+#include "support/text.h"
 
 namespace qorn::crystal {
 
@@ -82,13 +84,13 @@ std::vector<CifSymmetryOperation> read_operations(gemmi::cif::Block& block,
       try {
         gemmi::Op op = gemmi::parse_triplet(text);
         if (std::abs(op.det_rot()) != gemmi::Op::DEN * gemmi::Op::DEN * gemmi::Op::DEN)
-          fail(source, at_line(block, tag) + tag + " '" + text +
+          fail(source, at_line(block, tag) + tag + " '" + support::excerpt(text) +
                            "' is not a rotation of the lattice (determinant not +-1)");
         ops.push_back(op);
       } catch (const InputError&) {
         throw;
       } catch (const std::exception& e) {
-        fail(source, at_line(block, tag) + tag + " '" + text + "' is not a symmetry operation (" +
+        fail(source, at_line(block, tag) + tag + " '" + support::excerpt(text) + "' is not a symmetry operation (" +
                          e.what() + "); expected the form x,y,z or -x+1/2,y,-z");
       }
     }
@@ -103,13 +105,13 @@ std::vector<CifSymmetryOperation> read_operations(gemmi::cif::Block& block,
       try {
         return ordered_operations(all_operations(gemmi::symops_from_hall(hall.c_str())));
       } catch (const std::exception& e) {
-        fail(source, at_line(block, tag) + tag + " '" + hall +
+        fail(source, at_line(block, tag) + tag + " '" + support::excerpt(hall) +
                          "' is not a Hall symbol (" + e.what() + ")");
       }
     }
   }
   if (!structure.spacegroup_hm.empty())
-    fail(source, "space group '" + structure.spacegroup_hm +
+    fail(source, "space group '" + support::excerpt(structure.spacegroup_hm) +
                      "' is not known and there is no symmetry operation loop "
                      "(_space_group_symop_operation_xyz or _symmetry_equiv_pos_as_xyz)");
   fail(source,
@@ -133,7 +135,7 @@ std::array<double, 6> read_cell(const gemmi::cif::Block& block, const std::strin
     lines[i] = at_line(block, kCellTags[i]);
     values[i] = gemmi::cif::as_number(*value);
     if (std::isnan(values[i]))
-      fail(source, at_line(block, kCellTags[i]) + kCellTags[i] + " '" + *value +
+      fail(source, at_line(block, kCellTags[i]) + kCellTags[i] + " '" + support::excerpt(*value) +
                        "' is not a number");
   }
   return values;
@@ -210,6 +212,18 @@ CifBlock block_from_document(gemmi::cif::Document& document, const std::string& 
   CifBlock out;
   out.name = block.name;
   out.cell = read_cell(block, source, out.cell_lines);
+  // Rows beyond the limit of atoms are refused before gemmi copies them.
+  for (const char* tag : {"_atom_site_fract_x", "_atom_site_Cartn_x", "_atom_site_label"}) {
+    const gemmi::cif::Column column = block.find_values(tag);
+    if (!column.item()) continue;
+    if (std::size_t(column.length()) > kMaxAtomsPerCell) {
+      out.sites_error = source + ": " + at_line(block, tag) + std::to_string(column.length()) +
+                        " atom sites, more than the limit of " + std::to_string(kMaxAtomsPerCell) +
+                        " atoms in the cell";
+      return out;
+    }
+    break;
+  }
   gemmi::SmallStructure structure;
   try {
     structure = read_structure(block, source);

@@ -5,6 +5,8 @@
 #include <queue>
 #include <sstream>
 
+#include "crystal/chemistry.h"
+#include "crystal/periodic_bins.h"
 #include "qorn/crystal.hpp"
 #include "qorn/errors.hpp"
 #include "qorn/input_ranges.hpp"
@@ -98,60 +100,6 @@ std::vector<AtomSite> ordered_sites(const Crystal& crystal, std::vector<std::str
   return kept;
 }
 
-// Bins of the cell at least `reach` wide, so that the points within reach
-// of a point are found among the neighbouring bins: the work grows with the
-// number of points, not its square.
-class PeriodicBins {
- public:
-  // The counts are formed in double and converted once in range: with the
-  // cell checked (faces at least kMinCellWidth_A apart) and the reach a few
-  // Å, the search spans at most ceil(reach / kMinCellWidth_A) bins each way.
-  PeriodicBins(const Lattice& lattice, double reach) {
-    for (int i = 0; i < 3; ++i) {
-      const double width = face_distance(lattice, i);  // Å
-      bins_[i] = int(std::clamp(std::floor(width / reach), 1.0, double(kMaxBins)));
-      span_[i] = int(std::ceil(reach / (width / bins_[i])));
-    }
-    members_.resize(std::size_t(bins_[0] * bins_[1] * bins_[2]));
-  }
-
-  void insert(int index, const Vec3& wrapped_fractional) {
-    members_[slot(bin_of(wrapped_fractional))].push_back(index);
-  }
-
-  // Calls visit(index, cell) for every point whose image in `cell` may lie
-  // within reach of the point at wrapped_fractional.
-  template <class Visit>
-  void visit_near(const Vec3& wrapped_fractional, Visit&& visit) const {
-    std::array<int, 3> b = bin_of(wrapped_fractional);
-    for (int di = -span_[0]; di <= span_[0]; ++di)
-      for (int dj = -span_[1]; dj <= span_[1]; ++dj)
-        for (int dk = -span_[2]; dk <= span_[2]; ++dk) {
-          std::array<int, 3> raw{b[0] + di, b[1] + dj, b[2] + dk}, index{};
-          LatticeTranslation cell{};
-          for (int k = 0; k < 3; ++k) {
-            cell[std::size_t(k)] = int(std::floor(double(raw[std::size_t(k)]) / bins_[k]));
-            index[std::size_t(k)] = raw[std::size_t(k)] - cell[std::size_t(k)] * bins_[k];
-          }
-          for (int j : members_[slot(index)]) visit(j, cell);
-        }
-  }
-
- private:
-  static constexpr int kMaxBins = 64;
-  std::array<int, 3> bin_of(const Vec3& f) const {
-    std::array<int, 3> b{};
-    for (int i = 0; i < 3; ++i) b[std::size_t(i)] = std::min(bins_[i] - 1, int(f[std::size_t(i)] * bins_[i]));
-    return b;
-  }
-  std::size_t slot(const std::array<int, 3>& b) const {
-    return std::size_t((b[0] * bins_[1] + b[1]) * bins_[2] + b[2]);
-  }
-  int bins_[3]{};
-  int span_[3]{};
-  std::vector<std::vector<int>> members_;
-};
-
 double image_distance(const Lattice& lattice, const Vec3& from, const Vec3& to, const LatticeTranslation& cell) {
   Vec3 d = minus(to, from);
   for (int k = 0; k < 3; ++k) d[std::size_t(k)] += cell[std::size_t(k)];
@@ -164,7 +112,7 @@ double image_distance(const Lattice& lattice, const Vec3& from, const Vec3& to, 
 std::vector<CellAtom> expand_sites(const std::vector<AtomSite>& sites, const Crystal& crystal,
                                    const Lattice& lattice, double merge_distance) {
   std::vector<CellAtom> atoms;
-  PeriodicBins bins(lattice, merge_distance);
+  crystal::PeriodicBins bins(lattice, merge_distance, sites.size() * crystal.operations.size());
   for (std::size_t s = 0; s < sites.size(); ++s) {
     for (std::size_t k = 0; k < crystal.operations.size(); ++k) {
       Vec3 f = wrapped(apply_operation(crystal.operations[k], sites[s].fractional));
@@ -189,7 +137,7 @@ std::vector<std::vector<Bond>> find_bonds(const std::vector<CellAtom>& atoms,
     radius[i] = covalent_radius(atoms[i].element);
     largest = std::max(largest, radius[i]);
   }
-  PeriodicBins bins(lattice, 2 * largest + tolerance);
+  crystal::PeriodicBins bins(lattice, 2 * largest + tolerance, atoms.size());
   for (std::size_t i = 0; i < atoms.size(); ++i) bins.insert(int(i), atoms[i].fractional);
   std::vector<std::vector<Bond>> bonds(atoms.size());
   for (std::size_t i = 0; i < atoms.size(); ++i)
@@ -302,6 +250,28 @@ void check_options(const MoleculeOptions& options, const std::string& source) {
     }
 }
 
+// A fragment as the chemistry checks see it: its atoms in the fragment's
+// order, bonded as find_bonds bonded them.
+crystal::MoleculeKind molecule_kind(const Fragment& fragment, const std::vector<CellAtom>& atoms,
+                                    const std::vector<std::vector<Bond>>& bonds,
+                                    const std::vector<AtomSite>& sites, const Lattice& lattice) {
+  std::map<int, int> position;  // cell atom -> index in the fragment
+  for (std::size_t i = 0; i < fragment.atoms.size(); ++i) position[fragment.atoms[i]] = int(i);
+  crystal::MoleculeKind kind;
+  for (int i : fragment.atoms) {
+    const CellAtom& atom = atoms[std::size_t(i)];
+    crystal::BondedAtom bonded{atom.element, sites[std::size_t(atom.site)].label, atom.site, {}, {}};
+    for (const Bond& bond : bonds[std::size_t(i)]) {
+      Vec3 d = minus(atoms[std::size_t(bond.other)].fractional, atom.fractional);
+      for (int k = 0; k < 3; ++k) d[std::size_t(k)] += bond.cell[std::size_t(k)];
+      bonded.neighbours.push_back(position.at(bond.other));
+      bonded.bonds.push_back(to_cartesian(lattice, d));
+    }
+    kind.atoms.push_back(std::move(bonded));
+  }
+  return kind;
+}
+
 }  // namespace
 
 void check_fractional(const AtomSite& site, const std::string& where) {
@@ -330,10 +300,6 @@ MolecularCrystal build_molecules(const Crystal& crystal, const MoleculeOptions& 
     if (covalent_radius(site.element) < 0)
       throw InputError(crystal.source + ": atom site " + site.label + ": element '" +
                        site.element + "' has no covalent radius");
-  if (std::none_of(sites.begin(), sites.end(), [](const AtomSite& s) { return s.element == "H"; }))
-    out.warnings.push_back(
-        "no hydrogen atoms: extended-Hückel orbitals of molecules without their hydrogen atoms "
-        "are wrong; add them (riding positions) before trusting the couplings");
 
   std::vector<CellAtom> atoms = expand_sites(sites, crystal, out.lattice, options.merge_distance);
   check_volume_per_atom(out.lattice, atoms.size(), crystal.source);
@@ -347,9 +313,11 @@ MolecularCrystal build_molecules(const Crystal& crystal, const MoleculeOptions& 
   // of a prototype under every operation are the molecules it stands for,
   // rebuilt atom by atom so that they list its atoms in its order.
   std::vector<bool> done(fragments.size(), false);
+  std::vector<crystal::MoleculeKind> kinds;
   for (std::size_t p = 0; p < fragments.size(); ++p) {
     if (done[p]) continue;
     int prototype = int(out.prototypes.size());
+    kinds.push_back(molecule_kind(fragments[p], atoms, bonds, sites, out.lattice));
     Molecule proto;
     for (std::size_t i = 0; i < fractional[p].size(); ++i)
       proto.atoms.push_back({atoms[std::size_t(fragments[p].atoms[i])].element,
@@ -375,6 +343,7 @@ MolecularCrystal build_molecules(const Crystal& crystal, const MoleculeOptions& 
         Vec3 cf = c;
         for (int d = 0; d < 3; ++d) cf[d] += molecule.translation[d];
         molecule.centroid_fractional = cf;
+        kinds.back().molecules.push_back(int(out.molecules.size()));
         out.molecules.push_back(molecule);
         done[q] = true;
         break;
@@ -385,6 +354,7 @@ MolecularCrystal build_molecules(const Crystal& crystal, const MoleculeOptions& 
                        formula(proto) + " onto itself: inconsistent sites or operations");
   }
   out.z_prime = double(out.molecules.size()) / double(out.operations.size());
+  for (std::string& warning : crystal::chemistry_warnings(kinds)) out.warnings.push_back(std::move(warning));
   return out;
 }
 

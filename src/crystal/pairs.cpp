@@ -6,6 +6,7 @@
 #include <numeric>
 #include <sstream>
 
+#include "crystal/periodic_bins.h"
 #include "qorn/errors.hpp"
 #include "qorn/pair_table.hpp"
 
@@ -16,6 +17,10 @@ namespace {
 // Centroids of images of one molecule agree to rounding; 1e-4 Å is far
 // below any distance between two molecules.
 constexpr double kSameCentroid = 1e-4;  // Å
+// Centroids lie in the reference cell to within the face tolerance of the
+// molecule builder (1e-6 of an edge, at most 1e-3 Å): the bins search this
+// much further so that a centroid just outside its bin is still found.
+constexpr double kBinMargin = 0.01;  // Å
 // Classes are ordered by distance; closer than this counts as equal, so
 // that rounding does not split the order of symmetry-equivalent pairs.
 constexpr double kSameDistance = 1e-6;  // Å
@@ -49,20 +54,6 @@ double radius(const Molecule& molecule) {
   return r;
 }
 
-// Distance between the faces of the cell normal to each lattice vector's
-// reciprocal (Å): a point within R of the origin has |fractional_k| <= R / width_k.
-std::array<double, 3> face_widths(const Lattice& lattice) {
-  double volume = cell_volume(lattice);
-  std::array<double, 3> width{};
-  for (int i = 0; i < 3; ++i) {
-    const Vec3& u = lattice.vectors[std::size_t((i + 1) % 3)];
-    const Vec3& v = lattice.vectors[std::size_t((i + 2) % 3)];
-    width[std::size_t(i)] =
-        volume / norm({u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]});
-  }
-  return width;
-}
-
 struct UnionFind {
   std::vector<int> parent;
   explicit UnionFind(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
@@ -86,6 +77,45 @@ LatticeTranslation rotate_cell(const SymmetryOperation& op, const LatticeTransla
   return out;
 }
 
+// A molecule's bounding sphere, Å.
+struct Sphere {
+  Vec3 centre{};
+  double radius = 0;
+};
+
+// The closest contact of A and B (B already shifted to its cell, Å) when
+// it lies within the cut-off, else some distance beyond it.  Only atoms of
+// each molecule within the cut-off of the other's bounding sphere can be
+// that close; the others are skipped.  The closest pair, when within the
+// cut-off, is never skipped, so the value is closest_contact's to the last
+// bit.  `near_b` is scratch space, kept by the caller across calls.
+double contact_within(const Molecule& a, const Sphere& sphere_a, const Molecule& b, const Vec3& t,
+                      const Sphere& sphere_b, double cutoff, std::vector<Vec3>& near_b) {
+  constexpr double kRounding_A = 1e-6;  // on the radii, computed from the same positions
+  auto within = [](const Vec3& p, const Sphere& s, double reach) {
+    double e0 = s.centre[0] - p[0], e1 = s.centre[1] - p[1], e2 = s.centre[2] - p[2];
+    return e0 * e0 + e1 * e1 + e2 * e2 <= reach * reach;
+  };
+  const double reach_a = sphere_a.radius + cutoff + kRounding_A;
+  const double reach_b = sphere_b.radius + cutoff + kRounding_A;
+  near_b.clear();
+  for (const Atom& y : b.atoms) {
+    Vec3 shifted{y.position[0] + t[0], y.position[1] + t[1], y.position[2] + t[2]};
+    if (within(shifted, sphere_a, reach_a)) near_b.push_back(shifted);
+  }
+  double best2 = std::numeric_limits<double>::infinity();
+  for (const Atom& x : a.atoms) {
+    if (!within(x.position, sphere_b, reach_b)) continue;
+    for (const Vec3& y : near_b) {
+      double d0 = y[0] - x.position[0];
+      double d1 = y[1] - x.position[1];
+      double d2 = y[2] - x.position[2];
+      best2 = std::min(best2, d0 * d0 + d1 * d1 + d2 * d2);
+    }
+  }
+  return std::sqrt(best2);
+}
+
 }  // namespace
 
 double closest_contact(const Molecule& a, const Molecule& b, const Vec3& t) {
@@ -101,27 +131,36 @@ double closest_contact(const Molecule& a, const Molecule& b, const Vec3& t) {
 }
 
 std::vector<std::vector<MoleculeImage>> molecule_images(const MolecularCrystal& crystal) {
+  crystal::PeriodicBins bins(crystal.lattice, kSameCentroid + kBinMargin, crystal.molecules.size());
+  for (std::size_t j = 0; j < crystal.molecules.size(); ++j) bins.insert(int(j), crystal.molecules[j].centroid_fractional);
   std::vector<std::vector<MoleculeImage>> images(crystal.operations.size());
   for (std::size_t k = 0; k < crystal.operations.size(); ++k)
     for (const CellMolecule& from : crystal.molecules) {
       Vec3 c = apply_operation(crystal.operations[k], from.centroid_fractional);
-      bool found = false;
-      for (std::size_t j = 0; j < crystal.molecules.size() && !found; ++j) {
+      Vec3 wrapped{};
+      for (std::size_t i = 0; i < 3; ++i) wrapped[i] = c[i] - std::floor(c[i]);
+      // The first molecule by index on the image, as the images of a
+      // crystal with coincident centroids would be listed by a plain scan.
+      int found = -1;
+      LatticeTranslation found_cell{};
+      bins.visit_near(wrapped, [&](int j, const LatticeTranslation&) {
+        if (found >= 0 && j > found) return;
         Vec3 d{}, rest{};
         LatticeTranslation s{};
-        for (int i = 0; i < 3; ++i) {
-          d[std::size_t(i)] = c[std::size_t(i)] - crystal.molecules[j].centroid_fractional[std::size_t(i)];
-          s[std::size_t(i)] = int(std::lround(d[std::size_t(i)]));
-          rest[std::size_t(i)] = d[std::size_t(i)] - s[std::size_t(i)];
+        for (std::size_t i = 0; i < 3; ++i) {
+          d[i] = c[i] - crystal.molecules[std::size_t(j)].centroid_fractional[i];
+          s[i] = int(std::lround(d[i]));
+          rest[i] = d[i] - s[i];
         }
         if (norm(to_cartesian(crystal.lattice, rest)) < kSameCentroid) {
-          images[k].push_back({int(j), s});
-          found = true;
+          found = j;
+          found_cell = s;
         }
-      }
-      if (!found)
+      });
+      if (found < 0)
         throw InputError(crystal.source + ": operation " + crystal.operations[k].text +
                          " carries a molecule onto no molecule of the crystal");
+      images[k].push_back({found, found_cell});
     }
   return images;
 }
@@ -137,39 +176,41 @@ PairTable find_pairs(const MolecularCrystal& crystal, const PairOptions& options
   const std::size_t z = crystal.molecules.size();
   std::vector<double> radii(z);
   std::vector<Vec3> centroids(z);
+  double largest = 0;
   for (std::size_t i = 0; i < z; ++i) {
     radii[i] = radius(crystal.molecules[i].molecule);
     centroids[i] = centroid(crystal.molecules[i].molecule);
+    largest = std::max(largest, radii[i]);
   }
-  std::array<double, 3> width = face_widths(crystal.lattice);
 
+  // Candidates by centroid: B can touch A within the cut-off only if the
+  // centroids lie within both radii plus the cut-off; the bins find those
+  // among the neighbouring bins of A's centroid, not among all Z molecules.
+  crystal::PeriodicBins bins(crystal.lattice, 2 * largest + options.cutoff_angstrom + kBinMargin, z);
+  for (std::size_t b = 0; b < z; ++b) bins.insert(int(b), crystal.molecules[b].centroid_fractional);
   std::vector<MoleculePair> found;
+  std::vector<Vec3> near_b;
   for (std::size_t a = 0; a < z; ++a)
-    for (std::size_t b = a; b < z; ++b) {
+    bins.visit_near(crystal.molecules[a].centroid_fractional, [&](int bi, const LatticeTranslation& n) {
+      const std::size_t b = std::size_t(bi);
+      if (b < a || (a == b && !positive_first(n))) return;
       double reach = radii[a] + radii[b] + options.cutoff_angstrom;
-      const Vec3& fa = crystal.molecules[a].centroid_fractional;
-      const Vec3& fb = crystal.molecules[b].centroid_fractional;
-      std::array<int, 3> lo{}, hi{};
-      for (std::size_t k = 0; k < 3; ++k) {
-        double d0 = fb[k] - fa[k];
-        lo[k] = int(std::ceil(-reach / width[k] - d0));
-        hi[k] = int(std::floor(reach / width[k] - d0));
-      }
-      for (int i = lo[0]; i <= hi[0]; ++i)
-        for (int j = lo[1]; j <= hi[1]; ++j)
-          for (int k = lo[2]; k <= hi[2]; ++k) {
-            LatticeTranslation n{i, j, k};
-            if (a == b && !positive_first(n)) continue;
-            Vec3 t = lattice_translation(crystal.lattice, n);
-            Vec3 d{centroids[b][0] + t[0] - centroids[a][0], centroids[b][1] + t[1] - centroids[a][1],
-                   centroids[b][2] + t[2] - centroids[a][2]};
-            double distance = norm(d);
-            if (distance > reach) continue;
-            double contact = closest_contact(crystal.molecules[a].molecule, crystal.molecules[b].molecule, t);
-            if (contact > options.cutoff_angstrom) continue;
-            found.push_back({int(a), int(b), n, 0, distance, contact});
-          }
-    }
+      Vec3 t = lattice_translation(crystal.lattice, n);
+      Vec3 d{centroids[b][0] + t[0] - centroids[a][0], centroids[b][1] + t[1] - centroids[a][1],
+             centroids[b][2] + t[2] - centroids[a][2]};
+      double distance = norm(d);
+      if (distance > reach) return;
+      Sphere sphere_b{{centroids[b][0] + t[0], centroids[b][1] + t[1], centroids[b][2] + t[2]}, radii[b]};
+      double contact = contact_within(crystal.molecules[a].molecule, {centroids[a], radii[a]},
+                                      crystal.molecules[b].molecule, t, sphere_b, options.cutoff_angstrom, near_b);
+      if (contact > options.cutoff_angstrom) return;
+      found.push_back({int(a), int(b), n, 0, distance, contact});
+    });
+  // The order of a plain scan (a, b, then the cell), which the classes
+  // below are numbered by.
+  std::sort(found.begin(), found.end(), [](const MoleculePair& x, const MoleculePair& y) {
+    return Key{x.a, x.b, x.translation} < Key{y.a, y.b, y.translation};
+  });
 
   // Symmetry classes: every operation carries a pair onto a pair of the
   // same contact, listed here unless it sits on the cut-off to rounding.

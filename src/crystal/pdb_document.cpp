@@ -18,6 +18,7 @@
 #include "crystal/gemmi_operations.h"
 #include "qorn/errors.hpp"
 #include "support/files.h"
+#include "support/text.h"
 
 namespace qorn::crystal {
 
@@ -62,7 +63,7 @@ void check_fields(const std::string& line, const std::string& where, const Field
     const Field& f = fields[i];
     std::string value = columns(line, f.first, f.last);
     if (!is_number(value))
-      fail(where, "found '" + line + "': " + record + " " + f.name + " in columns " + std::to_string(f.first) +
+      fail(where, "found '" + support::excerpt(line, support::kRecordBytes) + "': " + record + " " + f.name + " in columns " + std::to_string(f.first) +
                       "-" + std::to_string(f.last) + " is '" + value + "', expected a number");
   }
 }
@@ -91,7 +92,7 @@ int check_records(const std::string& text, const std::string& source) {
       check_fields(line, where, kAtomFields, 3, record);
       std::string occupancy = columns(line, 55, 60);
       if (!trimmed(occupancy).empty() && !is_number(occupancy))
-        fail(where, "found '" + line + "': " + record + " occupancy in columns 55-60 is '" + occupancy +
+        fail(where, "found '" + support::excerpt(line, support::kRecordBytes) + "': " + record + " occupancy in columns 55-60 is '" + occupancy +
                         "', expected a number or blanks");
     }
   }

@@ -32,7 +32,9 @@ std::vector<std::string> tokens(const std::string& line) {
 }
 
 [[noreturn]] void fail_at(const Lines& lines, std::size_t index, const std::string& expected) {
-  std::string found = index < lines.text.size() ? "'" + lines.text[index] + "'" : "the end of the file";
+  std::string found = index < lines.text.size()
+                          ? "'" + support::excerpt(lines.text[index], support::kRecordBytes) + "'"
+                          : "the end of the file";
   throw InputError(lines.source + ": line " + std::to_string(index + 1) + ": found " + found +
                    ", expected " + expected);
 }
@@ -121,7 +123,7 @@ Crystal read_poscar_text(const std::string& text, const std::string& source) {
   std::vector<std::string> elements;
   for (const std::string& word : species) {
     std::string element = element_of(word);
-    if (element.empty()) fail_at(lines, 5, "element symbols, but '" + word + "' is not one");
+    if (element.empty()) fail_at(lines, 5, "element symbols, but '" + support::excerpt(word) + "' is not one");
     elements.push_back(element);
   }
 

@@ -1,5 +1,7 @@
 #include "eht/output.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -19,9 +21,35 @@ std::string formula_name(const EhtOptions& options) {
   return formatted("%s Wolfsberg-Helmholz formula, K = %.4g", options.weighted ? "weighted" : "plain", options.k);
 }
 
-std::vector<double> row(const Matrix<double>& m, std::size_t i) {
-  return {m.data.begin() + static_cast<std::ptrdiff_t>(i * m.cols),
-          m.data.begin() + static_cast<std::ptrdiff_t>((i + 1) * m.cols)};
+// A real as nlohmann::json writes it: the shortest text that reads back
+// as the same double, ".0" after a whole number, null for a NaN or an
+// infinity.
+void append_json_number(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  out.append(text, end);
+  if (std::all_of(text, end, [](char c) { return c == '-' || (c >= '0' && c <= '9'); })) out += ".0";
+}
+
+// `"key": [[...], ...]` of a matrix, row by row, in the layout of
+// nlohmann::json's dump(1) one level deep.  The two n x n matrices are most
+// of the file: written directly they skip a tree of n^2 JSON values.
+std::string json_matrix(const std::string& key, const Matrix<double>& m) {
+  std::string out = " \"" + key + "\": [";
+  for (std::size_t i = 0; i < m.rows; ++i) {
+    out += i ? ",\n  [" : "\n  [";
+    for (std::size_t k = 0; k < m.cols; ++k) {
+      out += k ? ",\n   " : "\n   ";
+      append_json_number(out, m.data[i * m.cols + k]);
+    }
+    out += m.cols ? "\n  ]" : "]";
+  }
+  out += m.rows ? "\n ]" : "]";
+  return out;
 }
 
 }  // namespace
@@ -116,16 +144,17 @@ std::string json_text(const RunDescription& run, const EhtResult& result, const 
   j["lumo"] = result.lumo;
   j["somo"] = f.somo;
   j["gap"] = f.gap ? Json(*f.gap) : Json(nullptr);
-  Json coefficients = Json::array();
-  for (std::size_t i = 0; i < result.coefficients.rows; ++i) coefficients.push_back(row(result.coefficients, i));
-  j["coefficients"] = coefficients;
-  Json overlap = Json::array();
-  for (std::size_t i = 0; i < result.overlap.rows; ++i) overlap.push_back(row(result.overlap, i));
-  j["overlap"] = overlap;
-  j["mulliken"] = {{"gross_populations", populations.gross},
-                   {"atomic_populations", populations.atoms},
-                   {"atomic_charges", populations.charges}};
-  return j.dump(1) + "\n";
+  Json tail;
+  tail["mulliken"] = {{"gross_populations", populations.gross},
+                      {"atomic_populations", populations.atoms},
+                      {"atomic_charges", populations.charges}};
+  // The keys in order: the head's dump without its closing "\n}", the
+  // matrices, the tail's dump without its opening "{\n".
+  std::string out = j.dump(1);
+  out.resize(out.size() - 2);
+  out += ",\n" + json_matrix("coefficients", result.coefficients) + ",\n" + json_matrix("overlap", result.overlap) +
+         ",\n" + tail.dump(1).substr(2) + "\n";
+  return out;
 }
 
 }  // namespace qorn::eht

@@ -90,6 +90,10 @@ XyzMolecule parse_xyz(const std::string& text, const std::string& file) {
     throw InputError(located(file, 1, "expected the number of atoms (a positive integer alone), found " +
                                           shown(lines[0])));
   }
+  if (count > kMaxMoleculeAtoms) {
+    throw InputError(located(file, 1, "the count line says " + std::to_string(count) + " atoms, expected at most " +
+                                          std::to_string(kMaxMoleculeAtoms) + " in one molecule"));
+  }
   if (lines.size() < 2) {
     throw InputError(located(file, 2, "the file ends before the comment line; expected a comment line and " +
                                           plural(static_cast<std::size_t>(count), "atom line", "atom lines")));

@@ -6,10 +6,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
 #include "qorn/errors.hpp"
+#include "qorn/input_ranges.hpp"
 
 namespace qorn::support {
 
@@ -89,6 +91,14 @@ std::string read_text_file(const std::string& path) {
   if (file.get() < 0) fail(path, "cannot open the file", errno);
   struct stat status {};
   if (::fstat(file.get(), &status) == 0 && S_ISDIR(status.st_mode)) fail(path, "cannot open the file", EISDIR);
+  // A regular file is refused by its size before any of it is read; a
+  // device or a pipe (/dev/zero) when it has given more than the limit.
+  const auto too_large = [&] {
+    fail(path, "cannot read the file: more than " + std::to_string(kMaxInputFileBytes) + " bytes (" +
+                   std::to_string(kMaxInputFileBytes >> 20) + " MiB), the limit for an input file",
+         EFBIG);
+  };
+  if (S_ISREG(status.st_mode) && std::uintmax_t(status.st_size) > kMaxInputFileBytes) too_large();
   std::string text;
   char buffer[1 << 16];
   for (;;) {
@@ -97,6 +107,7 @@ std::string read_text_file(const std::string& path) {
     if (n < 0) fail(path, "cannot read the file", errno);
     if (n == 0) return text;
     text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > kMaxInputFileBytes) too_large();
   }
 }
 

@@ -9,7 +9,8 @@ namespace qorn::support {
 
 // The whole file.  A missing or unreadable file, or a folder, throws
 // FileError "PATH: cannot open the file (REASON)" or "PATH: cannot read
-// the file (REASON)".
+// the file (REASON)"; so does one larger than kMaxInputFileBytes
+// (qorn/input_ranges.hpp), before it is read when it is a regular file.
 std::string read_text_file(const std::string& path);
 
 // Writes `contents` to a temporary file beside `path` and renames it to

@@ -58,15 +58,35 @@ bool parse_real(std::string_view field, double& value) {
 
 bool parse_integer(std::string_view field, int& value) { return whole_field_as(field, value); }
 
-std::string shown(std::string_view text) {
-  constexpr std::size_t kLongest = 40;
-  std::string out = "\"";
-  const std::size_t shown = text.size() > kLongest ? kLongest : text.size();
-  for (std::size_t i = 0; i < shown; ++i) {
+namespace {
+
+// Length of the UTF-8 sequence that starts text[i], 0 when none does (a
+// stray continuation byte, an overlong or cut-off sequence).
+std::size_t utf8_length(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const std::size_t n = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+  if (n == 0 || i + n > text.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return 0;
+  return n;
+}
+
+}  // namespace
+
+std::string excerpt(std::string_view text, std::size_t longest) {
+  std::string out;
+  const std::size_t shown = text.size() > longest ? longest : text.size();
+  for (std::size_t i = 0; i < shown;) {
     const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t sequence = c >= 0x80 ? utf8_length(text, i) : 1;
+    if (c >= 0x80 && sequence > 0) {
+      out.append(text.substr(i, sequence));
+      i += sequence;
+      continue;
+    }
     if (c == '\t') {
       out += "\\t";
-    } else if (c < 0x20 || c == 0x7f) {
+    } else if (c < 0x20 || c >= 0x7f) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
       out += escaped;
@@ -76,9 +96,17 @@ std::string shown(std::string_view text) {
     } else {
       out += static_cast<char>(c);
     }
+    ++i;
   }
   if (shown < text.size()) out += "...";
-  return out + "\"";
+  return out;
+}
+
+std::string shown(std::string_view text) {
+  std::string out(1, '"');
+  out += excerpt(text);
+  out += '"';
+  return out;
 }
 
 std::string joined(const std::vector<std::string>& items, const std::string& separator) {

@@ -2,6 +2,7 @@
 // showing what was found in a diagnostic.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,15 @@ std::vector<std::string> split_fields(std::string_view line);
 bool parse_real(std::string_view field, double& value);
 bool parse_integer(std::string_view field, int& value);
 
-// Text from the input in double quotes for a diagnostic: control
-// characters escaped (\t, \x01), long text cut with "...".
+// Text from the input as a diagnostic shows it: control characters and
+// bytes that are not UTF-8 escaped (\t, \x01, \xff), text beyond
+// `longest` bytes cut with "...", so that a binary file or a line of
+// 100 MB gives a short, readable message.
+inline constexpr std::size_t kExcerptBytes = 40;
+inline constexpr std::size_t kRecordBytes = 80;  // a whole fixed-column record (PDB)
+std::string excerpt(std::string_view text, std::size_t longest = kExcerptBytes);
+
+// The excerpt in double quotes.
 std::string shown(std::string_view text);
 
 // The items with `separator` between them: "eht, calibrated".

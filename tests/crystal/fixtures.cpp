@@ -34,6 +34,37 @@ std::string anthracene_cif_path() {
   return std::string(QORN_SOURCE_DIR) + "/examples/anthracene/anthracene_COD5000168.cif";
 }
 
+Crystal p1_supercell(const MolecularCrystal& m, const CellParameters& cell, std::array<int, 3> n,
+                     const std::vector<Vec3>& shifts_A) {
+  Crystal out;
+  out.source = "supercell";
+  out.format = "CIF";
+  out.name = "supercell";
+  out.cell = cell;
+  out.cell.a *= n[0], out.cell.b *= n[1], out.cell.c *= n[2];
+  SymmetryOperation identity;
+  for (std::size_t k = 0; k < 3; ++k) identity.rotation[k][k] = 1;
+  identity.text = "x,y,z";
+  out.operations = {identity};
+  std::size_t molecule = 0;
+  for (int i = 0; i < n[0]; ++i)
+    for (int j = 0; j < n[1]; ++j)
+      for (int k = 0; k < n[2]; ++k)
+        for (const CellMolecule& mol : m.molecules) {
+          Vec3 shift = shifts_A.empty() ? Vec3{} : shifts_A[molecule++ % shifts_A.size()];
+          for (const Atom& atom : mol.molecule.atoms) {
+            Vec3 r{atom.position[0] + shift[0], atom.position[1] + shift[1], atom.position[2] + shift[2]};
+            Vec3 f = to_fractional(m.lattice, r);
+            AtomSite site;
+            site.element = atom.element;
+            site.label = atom.element + std::to_string(out.sites.size() + 1);
+            site.fractional = {(f[0] + i) / n[0], (f[1] + j) / n[1], (f[2] + k) / n[2]};
+            out.sites.push_back(site);
+          }
+        }
+  return out;
+}
+
 std::string write_temporary(const std::string& name, const std::string& text) {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "qorn-crystal-test-XXXXXX").string();

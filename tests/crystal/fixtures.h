@@ -2,8 +2,11 @@
 // cell, the operations and the sites it needs.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
+
+#include "qorn/crystal.hpp"
 
 namespace qorn::test {
 
@@ -25,6 +28,13 @@ struct CifFixture {
 
 // The anthracene example of the project (COD 5000168).
 std::string anthracene_cif_path();
+
+// The molecules of `m` repeated over n[0] x n[1] x n[2] cells as one crystal
+// in P1 (the identity its only operation), each molecule moved by
+// `shifts_A[i % size]` (Å; none when empty) so that symmetry-equivalent
+// pairs of the original differ.  Sites are labelled by element and count.
+Crystal p1_supercell(const MolecularCrystal& m, const CellParameters& cell, std::array<int, 3> n,
+                     const std::vector<Vec3>& shifts_A = {});
 
 // Writes text to a fresh file in a fresh temporary directory; returns its path.
 std::string write_temporary(const std::string& name, const std::string& text);

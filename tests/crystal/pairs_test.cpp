@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <tuple>
 
 #include "fixtures.h"
 #include "qorn/errors.hpp"
@@ -44,6 +46,83 @@ TEST(Pairs, AgreeWithBruteForceOverNeighbouringCells) {
     ASSERT_EQ(listed.size(), brute.size()) << "cut-off " << cutoff;
     for (std::size_t i = 0; i < listed.size(); ++i) EXPECT_NEAR(listed[i], brute[i], 1e-9);
   }
+}
+
+// Every pair a <= b and cell n in the box the radii allow, straight from
+// the definition, in scan order (a, b, then n): the pairs find_pairs must
+// list, with the same centroid distance and contact to the last bit.
+std::vector<MoleculePair> reference_pairs(const MolecularCrystal& m, double cutoff) {
+  const std::size_t z = m.molecules.size();
+  double largest = 0;
+  for (const CellMolecule& mol : m.molecules) {
+    Vec3 c = centroid(mol.molecule);
+    for (const Atom& atom : mol.molecule.atoms)
+      largest = std::max(largest, std::hypot(atom.position[0] - c[0], atom.position[1] - c[1], atom.position[2] - c[2]));
+  }
+  std::array<int, 3> span{};
+  for (int k = 0; k < 3; ++k)
+    span[std::size_t(k)] = int(std::ceil((2 * largest + cutoff) / face_distance(m.lattice, k))) + 1;
+  std::vector<MoleculePair> pairs;
+  for (std::size_t a = 0; a < z; ++a)
+    for (std::size_t b = a; b < z; ++b)
+      for (int i = -span[0]; i <= span[0]; ++i)
+        for (int j = -span[1]; j <= span[1]; ++j)
+          for (int k = -span[2]; k <= span[2]; ++k) {
+            LatticeTranslation n{i, j, k};
+            int first = i != 0 ? i : j != 0 ? j : k;
+            if (a == b && first <= 0) continue;
+            Vec3 t = lattice_translation(m.lattice, n);
+            double contact = closest_contact(m.molecules[a].molecule, m.molecules[b].molecule, t);
+            if (contact > cutoff) continue;
+            Vec3 ca = centroid(m.molecules[a].molecule), cb = centroid(m.molecules[b].molecule);
+            Vec3 d{cb[0] + t[0] - ca[0], cb[1] + t[1] - ca[1], cb[2] + t[2] - ca[2]};
+            pairs.push_back({int(a), int(b), n, 0, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), contact});
+          }
+  return pairs;
+}
+
+auto pair_key(const MoleculePair& p) { return std::tuple(p.a, p.b, p.translation); }
+
+TEST(Pairs, ScreenFindsExactlyThePairsOfTheDefinition) {
+  const Crystal crystal = read_cif(test::anthracene_cif_path());
+  const MolecularCrystal base = build_molecules(crystal);
+  // Molecules moved at random by up to 0.3 Å: no two pairs alike, and the
+  // supercell's molecules sit anywhere in their bins.
+  std::mt19937 random(20261217);
+  std::uniform_real_distribution<double> shift(-0.3, 0.3);
+  std::vector<Vec3> shifts(24);
+  for (Vec3& v : shifts) v = {shift(random), shift(random), shift(random)};
+  struct Case {
+    const char* what;
+    MolecularCrystal m;
+    std::vector<double> cutoffs;
+  } cases[] = {
+      {"anthracene", base, {2.75, 5.0, 7.5, 12.0}},
+      {"anthracene 2x1x3 in P1, molecules moved", build_molecules(test::p1_supercell(base, crystal.cell, {2, 1, 3}, shifts)),
+       {3.5, 5.0, 9.0}},
+      {"anthracene 3x3x1 in P1", build_molecules(test::p1_supercell(base, crystal.cell, {3, 3, 1})), {5.0}},
+  };
+  for (const Case& c : cases)
+    for (double cutoff : c.cutoffs) {
+      PairTable table = find_pairs(c.m, {cutoff});
+      std::vector<MoleculePair> listed = table.pairs;
+      for (MoleculePair& p : listed) p.pair_class = 0;
+      std::sort(listed.begin(), listed.end(), [](const auto& x, const auto& y) { return pair_key(x) < pair_key(y); });
+      std::vector<MoleculePair> expected = reference_pairs(c.m, cutoff);
+      ASSERT_EQ(listed.size(), expected.size()) << c.what << ", cut-off " << cutoff;
+      for (std::size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(listed[i], expected[i]) << c.what << " pair " << i;
+      // Classes by distance, members of a class contiguous and sharing its geometry.
+      for (std::size_t k = 0; k < table.classes.size(); ++k) {
+        const PairClass& pc = table.classes[k];
+        if (k > 0) {
+          EXPECT_LE(table.classes[k - 1].distance, pc.distance + 1e-6);
+        }
+        for (int p = pc.representative; p < pc.representative + pc.multiplicity; ++p) {
+          EXPECT_EQ(table.pairs[std::size_t(p)].pair_class, int(k));
+          EXPECT_NEAR(table.pairs[std::size_t(p)].contact, pc.contact, 1e-6);
+        }
+      }
+    }
 }
 
 TEST(Pairs, AnthraceneHerringboneAndTranslationClasses) {

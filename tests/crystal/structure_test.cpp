@@ -294,7 +294,8 @@ TEST(Molecules, DisorderKeepsTheMajorComponentAndWarns) {
     f.sites.push_back({"H2", "H", 0.30, 0.7, 0.5, c.occupancy_1, "1"});
     f.sites.push_back({"H3", "H", 0.31, 0.7, 0.5, c.occupancy_2, "2"});
     MolecularCrystal m = build_molecules(read_cif_text(f.text(), "disorder.cif"));
-    ASSERT_EQ(m.warnings.size(), 1u);
+    // The first warning; the chemistry checks add theirs on the fragments.
+    ASSERT_FALSE(m.warnings.empty());
     EXPECT_NE(m.warnings[0].find("disorder"), std::string::npos);
     int kept = 0;
     for (const CellMolecule& mol : m.molecules)
@@ -310,9 +311,9 @@ TEST(Molecules, DisorderKeepsTheMajorComponentAndWarns) {
 }
 
 TEST(Molecules, NoHydrogenIsAWarning) {
-  CifFixture f;
-  f.sites = {{"C1", "C", 0.2, 0.5, 0.5}, {"C2", "C", 0.32, 0.5, 0.5}};
-  MolecularCrystal m = build_molecules(read_cif_text(f.text(), "c2.cif"));
+  CifFixture f;  // carbon dioxide: closed-shell, linear, no hydrogen
+  f.sites = {{"O1", "O", 0.2, 0.5, 0.5}, {"C1", "C", 0.316, 0.5, 0.5}, {"O2", "O", 0.432, 0.5, 0.5}};
+  MolecularCrystal m = build_molecules(read_cif_text(f.text(), "co2.cif"));
   ASSERT_EQ(m.warnings.size(), 1u);
   EXPECT_NE(m.warnings[0].find("no hydrogen"), std::string::npos);
 }

@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "eht/xyz.h"
 #include "molecules.h"
+#include "qorn/eht.hpp"
 #include "run_tool.h"
 
 namespace qorn::testing {
@@ -50,6 +52,14 @@ TEST(EhtCommand, ReportAndJsonDescribeTheSameMos) {
       EXPECT_NEAR(cSc, a == b ? 1.0 : 0.0, 1e-9) << a << " " << b;
     }
   }
+  // Both matrices read back bit for bit as the library computes them: the
+  // command writes each real as the shortest text of that double.
+  const EhtResult library = run_eht(eht::parse_xyz(kWater, "water.xyz").molecule, default_eht_parameters(), {});
+  for (std::size_t a = 0; a < 6; ++a)
+    for (std::size_t b = 0; b < 6; ++b) {
+      EXPECT_EQ(c[a][b], library.coefficients.data[a * 6 + b]) << a << " " << b;
+      EXPECT_EQ(s[a][b], library.overlap.data[a * 6 + b]) << a << " " << b;
+    }
   // The report lists the same HOMO level.
   char homo[64];
   std::snprintf(homo, sizeof homo, "HOMO  MO 4  %11.5f eV", levels[3]);

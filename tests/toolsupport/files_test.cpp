@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "qorn/errors.hpp"
+#include "qorn/input_ranges.hpp"
 #include "support/files.h"
 
 namespace qorn::support {
@@ -163,6 +165,27 @@ TEST(ReadTextFile, ReadsEveryByteAndRefusesWhatIsNoFile) {
   for (const auto& [path, reason] : {std::pair{folder / "absent.xyz", std::errc::no_such_file_or_directory},
                                      std::pair{folder / "", std::errc::is_a_directory}})
     expect_file_error([&] { read_text_file(path); }, path, reason, "cannot open the file");
+}
+
+// A file past the size limit is refused by its size, before a byte is
+// read: a sparse file of 1 TiB costs nothing to make or to refuse.  At the
+// limit it is read.
+TEST(ReadTextFile, RefusesAFileLargerThanTheLimitUnread) {
+  const Folder folder;
+  struct Case {
+    std::uintmax_t bytes;
+    bool refused;
+  } cases[] = {{kMaxInputFileBytes, false}, {kMaxInputFileBytes + 1, true}, {std::uintmax_t{1} << 40, true}};
+  for (const Case& c : cases) {
+    const std::string path = folder / "sparse.cif";
+    { std::ofstream touch(path); }
+    fs::resize_file(path, c.bytes);
+    if (c.refused)
+      expect_file_error([&] { read_text_file(path); }, path, std::errc::file_too_large,
+                        "cannot read the file: more than 67108864 bytes (64 MiB), the limit for an input file");
+    else
+      EXPECT_EQ(read_text_file(path).size(), c.bytes);
+  }
 }
 
 TEST(MakeFolder, MakesParentsAndNamesWhatBlocksIt) {
