@@ -148,7 +148,8 @@ BandMobility band_mobility(const TightBindingModel& model, bool holes, double te
 struct MobilityResult {
   MobilityOptions options;
   std::string source;
-  std::optional<double> lambda;          // eV, the one every bond used, when one
+  std::optional<double> lambda;          // eV, the one every bond used (--lambda)
+  std::vector<double> molecule_lambdas;  // eV, else each molecule's own for the carrier
   MobilityTensor mobility;               // the model's result (KMC when asked)
   std::optional<MobilityTensor> exact;   // the master equation beside a KMC run
   std::optional<int> mesh;               // band: k divisions per dispersive axis

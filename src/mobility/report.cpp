@@ -74,7 +74,11 @@ std::string text_report(const MobilityResult& result) {
   out << "Temperature: " << o.temperature << " K\n";
   if (o.model == MobilityModel::kHopping) {
     if (result.lambda) out << "Reorganisation energy: " << *result.lambda << " eV\n";
-    else out << "Reorganisation energy: the molecules' own, mean of the two of a bond\n";
+    else {
+      out << "Reorganisation energy: the molecules' own (eV), the mean of the two of a bond:";
+      for (const double lambda : result.molecule_lambdas) out << " " << lambda;
+      out << "\n";
+    }
     if (o.kmc)
       out << "Kinetic Monte Carlo: " << o.kmc->trajectories << " walks of " << o.kmc->hops << " hops on average, seed "
           << o.kmc->seed << "; errors are standard errors\n";
@@ -102,7 +106,8 @@ nlohmann::json json_report(const MobilityResult& result) {
   out["frame"] = kFrame;
   out["units"] = {{"mobility", "cm2/(V s)"}, {"temperature", "K"}, {"lambda", "eV"}, {"tau", "fs"}};
   if (o.model == MobilityModel::kHopping) {
-    out["lambda"] = result.lambda ? nlohmann::json(*result.lambda) : nlohmann::json("per molecule, from the table");
+    if (result.lambda) out["lambda"] = *result.lambda;
+    else out["lambda_molecules"] = result.molecule_lambdas;
     if (o.kmc) {
       out["trajectories"] = o.kmc->trajectories;
       out["hops"] = o.kmc->hops;

@@ -105,6 +105,9 @@ TEST(MobilityCommand, ReorganisationOfTheTableFileStandsInForLambda) {
   ASSERT_EQ(own.status, 0) << own.err;
   ASSERT_EQ(given.status, 0) << given.err;
   EXPECT_EQ(own.out.substr(own.out.find("Mobility tensor")), given.out.substr(given.out.find("Mobility tensor")));
+  TemporaryFile json("own-lambda-report.json");
+  ASSERT_EQ(run({input.path, "--json", json.path}).status, 0);
+  EXPECT_EQ(read_json(json.path)["lambda_molecules"], nlohmann::json({0.15, 0.15}));
   // Electrons have no λ in this table.
   const Outcome electrons = run({input.path, "--orbital", "LUMO"});
   EXPECT_EQ(electrons.status, 1);
