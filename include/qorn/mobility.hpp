@@ -98,6 +98,7 @@ struct HoppingNetwork {
   std::vector<double> site_energies;  // ε_i, eV (sign convention above)
   std::vector<NetworkBond> bonds;
   double temperature = 0;         // K
+  std::vector<double> molecule_lambdas;  // eV, each molecule's own λ when the table gave them
   Eigen::Matrix3d lattice = Eigen::Matrix3d::Identity();  // rows a, b, c in the frame above, Å
   friend bool operator==(const HoppingNetwork&, const HoppingNetwork&) = default;
 };
@@ -141,6 +142,7 @@ struct BandMobility {
   MobilityTensor mobility;
   int mesh = 0;            // k divisions per dispersive axis of the last mesh
   bool converged = false;  // false: the finest mesh allowed still changed the tensor
+  friend bool operator==(const BandMobility&, const BandMobility&) = default;
 };
 BandMobility band_mobility(const TightBindingModel& model, bool holes, double temperature, double tau_fs);
 
@@ -154,6 +156,7 @@ struct MobilityResult {
   std::optional<MobilityTensor> exact;   // the master equation beside a KMC run
   std::optional<int> mesh;               // band: k divisions per dispersive axis
   std::vector<std::string> warnings;     // for stderr: a mesh that did not converge
+  friend bool operator==(const MobilityResult&, const MobilityResult&) = default;
 };
 
 // Everything qorn-mobility computes for a table.

@@ -11,13 +11,9 @@ MobilityResult carrier_mobility(const CouplingTable& table, const MobilityOption
   result.options = options;
   result.source = table.source;
   if (options.model == MobilityModel::kHopping) {
-    // The network checks every molecule's λ when --lambda is not given.
     const HoppingNetwork network = hopping_network(table, options);
     result.lambda = options.lambda;
-    if (!options.lambda)
-      for (const CouplingTableMolecule& molecule : table.molecules)
-        result.molecule_lambdas.push_back(options.orbital == "HOMO" ? *molecule.reorganisation->hole
-                                                                    : *molecule.reorganisation->electron);
+    result.molecule_lambdas = network.molecule_lambdas;
     try {
       result.mobility = hopping_mobility(network);
       if (options.kmc) {

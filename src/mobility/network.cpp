@@ -16,12 +16,13 @@ std::string shown(double x) {
   return out.str();
 }
 
-// λ of a bond between molecules i and j (eV): the option's, or the mean of
-// the two molecules' own for the carrier.
-double bond_lambda(const CouplingTable& table, const MobilityOptions& options, bool holes, int i, int j) {
-  if (options.lambda) return *options.lambda;
-  const auto own = [&](int m) {
-    const CouplingTableMolecule& molecule = table.molecules[static_cast<size_t>(m)];
+// Each molecule's own λ for the carrier (eV), from the table's
+// "reorganisation"; refused, naming the molecule, when missing or not
+// positive.
+std::vector<double> molecule_lambdas(const CouplingTable& table, bool holes) {
+  std::vector<double> lambdas;
+  for (size_t m = 0; m < table.molecules.size(); ++m) {
+    const CouplingTableMolecule& molecule = table.molecules[m];
     const std::optional<double>* value = nullptr;
     if (molecule.reorganisation) value = holes ? &molecule.reorganisation->hole : &molecule.reorganisation->electron;
     const std::string where = table.source + ", line " + std::to_string(molecule.line) + ": molecule " +
@@ -34,9 +35,9 @@ double bond_lambda(const CouplingTable& table, const MobilityOptions& options, b
     if (!(lambda > 0))
       throw InputError(where + " has a " + carrier + " reorganisation energy of " + shown(lambda) +
                        " eV, expected a positive one");
-    return lambda;
-  };
-  return 0.5 * (own(i) + own(j));
+    lambdas.push_back(lambda);
+  }
+  return lambdas;
 }
 
 }  // namespace
@@ -71,10 +72,15 @@ HoppingNetwork hopping_network(const CouplingTable& table, const MobilityOptions
   network.temperature = options.temperature;
   network.lattice = model.lattice * rotation.transpose();
   for (const double level : model.onsite) network.site_energies.push_back(holes ? -level : level);
+  if (!options.lambda) network.molecule_lambdas = molecule_lambdas(table, holes);
 
   const double kt = kBoltzmann_eV_per_K * options.temperature;
   for (const Hopping& hop : model.hoppings) {
-    const double lambda = bond_lambda(table, options, holes, hop.a, hop.b);
+    // --lambda, or the mean of the two molecules' own.
+    const double lambda =
+        options.lambda ? *options.lambda
+                       : 0.5 * (network.molecule_lambdas[static_cast<size_t>(hop.a)] +
+                                network.molecule_lambdas[static_cast<size_t>(hop.b)]);
     // R_n + r_b − r_a: fractional → Cartesian (rows a_i) → the frame → cm.
     const Eigen::Vector3d r =
         rotation * (model.lattice.transpose() * hop.displacement) * kCentimetresPerAngstrom;

@@ -178,6 +178,19 @@ TEST(HoppingMobility, ReorganisationEnergiesOfTheTableAreTheMeanOfABondsMolecule
   }
   table.molecules[1].reorganisation->hole = -0.1;
   EXPECT_THROW(hopping_network(table, own), InputError);
+  // A molecule in no pair still needs its λ: the report lists every one.
+  table.molecules[1].reorganisation->hole = 0.25;
+  CouplingTableMolecule lone = table.molecules[0];
+  lone.reorganisation.reset();
+  lone.centroid = {0, 0.5, 0.5};
+  table.molecules.push_back(lone);
+  try {
+    hopping_network(table, own);
+    ADD_FAILURE() << "a molecule in no pair without λ was taken";
+  } catch (const InputError& error) {
+    EXPECT_NE(std::string(error.what()).find("molecule 2"), std::string::npos) << error.what();
+  }
+  table.molecules.pop_back();
   // Electrons take the "electron" values.
   own.orbital = "LUMO";
   table.molecules[0].reorganisation->electron = 0.2;
