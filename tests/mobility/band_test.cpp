@@ -1,6 +1,8 @@
 // The band model against the closed form of the simple cubic band and its
 // parabolic limit.
+#include <array>
 #include <cmath>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -50,10 +52,56 @@ TEST(BandMobility, SimpleCubicBandAtLowTemperatureGivesETauOverEffectiveMass) {
   const double t = -0.1, tau_fs = 10, temperature = 30;
   const double mass = kTestHbar_eVs * kTestHbar_eVs / (2 * std::abs(t) * kA * kA * 1e-16);  // eV s²/cm²
   const double expected = tau_fs * 1e-15 / mass;                                          // cm²/(V s)
+  // The band is symmetric about its centre: holes and electrons alike.
+  const BandMobility band = band_mobility(simple_cubic(t), true, temperature, tau_fs);
+  EXPECT_TRUE(band.converged);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(band.mobility.principal[static_cast<size_t>(i)].value, expected, 0.01 * expected);
+}
+
+// A chain with a second-neighbour coupling has a flat bottom and a sharp
+// top, E = 2t cos x + 2t₂ cos 2x (x = k a): holes (at the top) and
+// electrons (at the bottom) move differently.  The reference integrates
+// the analytic velocity ħ v = −a (2t sin x + 4t₂ sin 2x) with the carrier's
+// Boltzmann weight on a fine grid of its own.
+TEST(BandMobility, AsymmetricChainWeighsHolesAtTheTopAndElectronsAtTheBottom) {
+  const double a = 5, t = -0.1, t2 = 0.02, tau_fs = 10, temperature = 300;
+  const double kt = kTestBoltzmann_eV_per_K * temperature;
+  const TightBindingModel chain = tight_binding_model(
+      make_table(orthorhombic(a, 12, 12), {{}}, {{0, 0, {1, 0, 0}, t}, {0, 0, {2, 0, 0}, t2}}), TightBindingOptions{});
+  std::array<double, 2> mobility{};  // holes, electrons
   for (const bool holes : {true, false}) {
-    const BandMobility band = band_mobility(simple_cubic(t), holes, temperature, tau_fs);
+    const int points = 100000;
+    double weighted = 0, weights = 0;
+    for (int i = 0; i < points; ++i) {
+      const double x = 2 * std::numbers::pi * i / points;
+      const double e = 2 * t * std::cos(x) + 2 * t2 * std::cos(2 * x);
+      const double v = -a * 1e-8 * (2 * t * std::sin(x) + 4 * t2 * std::sin(2 * x)) / kTestHbar_eVs;  // cm/s
+      const double w = std::exp((holes ? e : -e) / kt);
+      weighted += w * v * v;
+      weights += w;
+    }
+    const double expected = tau_fs * 1e-15 * weighted / weights / kt;
+    const BandMobility band = band_mobility(chain, holes, temperature, tau_fs);
     EXPECT_TRUE(band.converged);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(band.mobility.principal[static_cast<size_t>(i)].value, expected, 0.01 * expected);
+    EXPECT_NEAR(band.mobility.tensor(0, 0), expected, 2e-4 * expected) << (holes ? "holes" : "electrons");
+    EXPECT_EQ(band.mobility.tensor(1, 1), 0);
+    mobility[holes ? 0 : 1] = band.mobility.tensor(0, 0);
+  }
+  EXPECT_GT(mobility[0], 1.5 * mobility[1]);
+}
+
+// The same chain written with two molecules per cell: two folded bands,
+// whose Hellmann–Feynman velocities give back the one band's mobility.
+TEST(BandMobility, ChainFoldedIntoTwoMoleculesPerCellKeepsItsMobility) {
+  const double a = 4, t = 0.06;
+  const TightBindingModel single =
+      tight_binding_model(make_table(orthorhombic(a, 12, 12), {{}}, {{0, 0, {1, 0, 0}, t}}), TightBindingOptions{});
+  const TightBindingModel folded = tight_binding_model(
+      make_table(orthorhombic(2 * a, 12, 12), {{{0, 0, 0}}, {{0.5, 0, 0}}}, {{0, 1, {0, 0, 0}, t}, {1, 0, {1, 0, 0}, t}}),
+      TightBindingOptions{});
+  for (const bool holes : {true, false}) {
+    const double expected = band_mobility(single, holes, 300, 10).mobility.tensor(0, 0);
+    EXPECT_NEAR(band_mobility(folded, holes, 300, 10).mobility.tensor(0, 0), expected, 2e-4 * expected);
   }
 }
 
