@@ -1,5 +1,6 @@
 // qorn-mobility in process: the report on the anthracene table, the JSON
 // it writes, and every refused input without an output file.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,6 +86,29 @@ TEST(MobilityCommand, KineticMonteCarloAndBandReportTheirOwnParameters) {
   EXPECT_EQ(report["temperature"], 250.0);
   EXPECT_FALSE(report.contains("lambda"));
   EXPECT_GE(report["mesh"].get<int>(), 16);
+}
+
+// The coupling and the orbital chosen reach the model: anthracene's t and
+// t_eff differ, and so do its HOMO and LUMO couplings.
+TEST(MobilityCommand, CouplingAndOrbitalOptionsChooseTheTransferIntegrals) {
+  TemporaryFile json("choice.json");
+  const auto mobility_b = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> arguments{anthracene_table_path(), "--lambda", "0.138", "--json", json.path};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const nlohmann::json report = read_json(json.path);
+    return std::make_pair(report["axes"]["b"].get<double>(), report["coupling"].get<std::string>() + " " +
+                                                                 report["carrier"].get<std::string>());
+  };
+  const auto [homo_t_eff, first] = mobility_b({});
+  const auto [homo_t, second] = mobility_b({"--coupling", "t"});
+  const auto [lumo_t_eff, third] = mobility_b({"--orbital", "LUMO"});
+  EXPECT_EQ(first, "t_eff holes");
+  EXPECT_EQ(second, "t holes");
+  EXPECT_EQ(third, "t_eff electrons");
+  EXPECT_GT(std::abs(homo_t / homo_t_eff - 1), 1e-3);
+  EXPECT_GT(std::abs(lumo_t_eff / homo_t_eff - 1), 1e-3);
 }
 
 // A table read back from its JSON with "reorganisation" per molecule gives
