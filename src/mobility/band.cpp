@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -5,6 +6,7 @@
 #include "mobility/frame.h"
 #include "qorn/errors.hpp"
 #include "qorn/mobility.hpp"
+#include "support/parallel.h"
 
 namespace qorn {
 
@@ -35,6 +37,21 @@ struct ThermalSums {
     velocity_squares += w * v * v.transpose();
     weight += w;
   }
+
+  // Adds the sums of another part of the mesh, each on its own reference.
+  void merge(const ThermalSums& other, double kt) {
+    if (!other.started) return;
+    if (!started) {
+      *this = other;
+      return;
+    }
+    const double lowest = std::min(reference, other.reference);
+    const double mine = std::exp(-(reference - lowest) / kt);
+    const double theirs = std::exp(-(other.reference - lowest) / kt);
+    velocity_squares = mine * velocity_squares + theirs * other.velocity_squares;
+    weight = mine * weight + theirs * other.weight;
+    reference = lowest;
+  }
 };
 
 // ⟨v vᵀ⟩ (Å/s)² over the mesh of `divisions` per dispersive axis, in the
@@ -48,42 +65,49 @@ Eigen::Matrix3d mean_velocity_squares(const TightBindingModel& model, const std:
   const int n = model.size();
   std::array<int, 3> counts{};
   for (int i = 0; i < 3; ++i) counts[static_cast<size_t>(i)] = dispersive[static_cast<size_t>(i)] ? divisions : 1;
-  ThermalSums sums;
-  std::array<Eigen::MatrixXcd, 3> dh{Eigen::MatrixXcd(n, n), Eigen::MatrixXcd(n, n), Eigen::MatrixXcd(n, n)};
-  for (int i = 0; i < counts[0]; ++i)
-    for (int j = 0; j < counts[1]; ++j)
-      for (int l = 0; l < counts[2]; ++l) {
-        // An offset mesh, (m + ½)/N, away from Γ and the zone faces where
-        // bands of a cell of several molecules may touch.
-        const Eigen::Vector3d k((i + 0.5) / counts[0], (j + 0.5) / counts[1], (l + 0.5) / counts[2]);
-        const Eigen::MatrixXcd h = bloch_hamiltonian(model, k);
-        for (Eigen::MatrixXcd& d : dh) d.setZero();
-        for (size_t b = 0; b < model.hoppings.size(); ++b) {
-          const Hopping& hop = model.hoppings[b];
-          const std::complex<double> term =
-              hop.t * std::polar(1.0, 2 * std::numbers::pi * k.dot(hop.displacement));
-          for (int alpha = 0; alpha < 3; ++alpha) {
-            const std::complex<double> derivative = std::complex<double>(0, steps[b](alpha)) * term;
-            dh[static_cast<size_t>(alpha)](hop.a, hop.b) += derivative;
-            dh[static_cast<size_t>(alpha)](hop.b, hop.a) += std::conj(derivative);
-          }
-        }
-        if (n == 1) {  // one band: E = H, ħ v = ∂H/∂k
-          const Eigen::Vector3d v(dh[0](0, 0).real(), dh[1](0, 0).real(), dh[2](0, 0).real());
-          const double e = h(0, 0).real();
-          sums.add(holes ? -e : e, v / kHbar_eVs, kt);
-          continue;
-        }
-        const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXcd> solver(h);
-        for (int band = 0; band < n; ++band) {
-          const Eigen::VectorXcd state = solver.eigenvectors().col(band);
-          Eigen::Vector3d v;
-          for (int alpha = 0; alpha < 3; ++alpha)
-            v(alpha) = state.dot(dh[static_cast<size_t>(alpha)] * state).real() / kHbar_eVs;
-          const double e = solver.eigenvalues()(band);
-          sums.add(holes ? -e : e, v, kt);
+  // Each line of k along the third axis on its own thread, the lines'
+  // sums merged in order: the same result for any number of threads.
+  const size_t lines = static_cast<size_t>(counts[0]) * static_cast<size_t>(counts[1]);
+  std::vector<ThermalSums> line_sums(lines);
+  support::parallel_for(lines, support::thread_count(0), [&](size_t line) {
+    const int i = static_cast<int>(line / static_cast<size_t>(counts[1]));
+    const int j = static_cast<int>(line % static_cast<size_t>(counts[1]));
+    ThermalSums& sums = line_sums[line];
+    std::array<Eigen::MatrixXcd, 3> dh{Eigen::MatrixXcd(n, n), Eigen::MatrixXcd(n, n), Eigen::MatrixXcd(n, n)};
+    for (int l = 0; l < counts[2]; ++l) {
+      // An offset mesh, (m + ½)/N, away from Γ and the zone faces where
+      // bands of a cell of several molecules may touch.
+      const Eigen::Vector3d k((i + 0.5) / counts[0], (j + 0.5) / counts[1], (l + 0.5) / counts[2]);
+      const Eigen::MatrixXcd h = bloch_hamiltonian(model, k);
+      for (Eigen::MatrixXcd& d : dh) d.setZero();
+      for (size_t b = 0; b < model.hoppings.size(); ++b) {
+        const Hopping& hop = model.hoppings[b];
+        const std::complex<double> term = hop.t * std::polar(1.0, 2 * std::numbers::pi * k.dot(hop.displacement));
+        for (int alpha = 0; alpha < 3; ++alpha) {
+          const std::complex<double> derivative = std::complex<double>(0, steps[b](alpha)) * term;
+          dh[static_cast<size_t>(alpha)](hop.a, hop.b) += derivative;
+          dh[static_cast<size_t>(alpha)](hop.b, hop.a) += std::conj(derivative);
         }
       }
+      if (n == 1) {  // one band: E = H, ħ v = ∂H/∂k
+        const Eigen::Vector3d v(dh[0](0, 0).real(), dh[1](0, 0).real(), dh[2](0, 0).real());
+        const double e = h(0, 0).real();
+        sums.add(holes ? -e : e, v / kHbar_eVs, kt);
+        continue;
+      }
+      const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXcd> solver(h);
+      for (int band = 0; band < n; ++band) {
+        const Eigen::VectorXcd state = solver.eigenvectors().col(band);
+        Eigen::Vector3d v;
+        for (int alpha = 0; alpha < 3; ++alpha)
+          v(alpha) = state.dot(dh[static_cast<size_t>(alpha)] * state).real() / kHbar_eVs;
+        const double e = solver.eigenvalues()(band);
+        sums.add(holes ? -e : e, v, kt);
+      }
+    }
+  });
+  ThermalSums sums;
+  for (const ThermalSums& line : line_sums) sums.merge(line, kt);
   return sums.velocity_squares / sums.weight;
 }
 
