@@ -33,6 +33,16 @@ struct PairCoupling {
   friend bool operator==(const PairCoupling&, const PairCoupling&) = default;
 };
 
+// The reorganisation energies of a molecule (eV), for hopping rates: the
+// total λ of a self-exchange of a hole or an electron between two such
+// molecules (four-point, both molecules' relaxation).  A value a file does
+// not give stays empty.
+struct Reorganisation {
+  std::optional<double> hole;      // eV
+  std::optional<double> electron;  // eV
+  friend bool operator==(const Reorganisation&, const Reorganisation&) = default;
+};
+
 struct CouplingTableMolecule {
   std::string formula;
   Vec3 centroid{};                                 // fractional
@@ -40,6 +50,7 @@ struct CouplingTableMolecule {
   std::optional<int> prototype;                    // index of its symmetry-distinct molecule
   std::optional<int> atoms;                        // number of atoms
   std::map<std::string, double> orbital_energies;  // eV, by orbital name
+  std::optional<Reorganisation> reorganisation;    // "reorganisation": {"hole": eV, "electron": eV}
   int line = 0;                                    // where it starts in a file read, else 0
   friend bool operator==(const CouplingTableMolecule&, const CouplingTableMolecule&) = default;
 };

@@ -416,6 +416,17 @@ class Reader {
       if (item.value().contains("energy"))
         molecule.orbital_energies[item.key()] = energy(item.value()["energy"], at + "/energy", "an orbital energy in eV");
     }
+    if (const auto found = value.find("reorganisation"); found != value.end()) {
+      const std::string at = pointer + "/reorganisation";
+      if (!found->is_object())
+        fail(at, "found " + describe(*found) + ", expected {\"hole\": eV, \"electron\": eV}");
+      Reorganisation reorganisation;
+      if (found->contains("hole"))
+        reorganisation.hole = energy((*found)["hole"], at + "/hole", "a hole reorganisation energy in eV");
+      if (found->contains("electron"))
+        reorganisation.electron = energy((*found)["electron"], at + "/electron", "an electron reorganisation energy in eV");
+      molecule.reorganisation = reorganisation;
+    }
     return molecule;
   }
 
@@ -526,6 +537,12 @@ json molecule_json(const CouplingTableMolecule& m) {
               {"orbitals", orbitals}};
   if (m.prototype) out["prototype"] = *m.prototype;
   if (m.atoms) out["atoms"] = *m.atoms;
+  if (m.reorganisation) {
+    json reorganisation = json::object();
+    if (m.reorganisation->hole) reorganisation["hole"] = *m.reorganisation->hole;
+    if (m.reorganisation->electron) reorganisation["electron"] = *m.reorganisation->electron;
+    out["reorganisation"] = reorganisation;
+  }
   return out;
 }
 

@@ -118,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
                {"line 7 (molecules[1])", "no \"centroid\" key"}},
         Broken{"orbital energy a string", replaced("{\"energy\": -11.3}", "{\"energy\": \"low\"}"),
                {"line 8 (molecules[1].orbitals.HOMO.energy)", "expected an orbital energy in eV"}},
+        Broken{"reorganisation not an object",
+               replaced("\"symmetry\": \"-x,y+1/2,-z\",", "\"symmetry\": \"-x,y+1/2,-z\", \"reorganisation\": 0.1,"),
+               {"line 7 (molecules[1].reorganisation)", "found 0.1, expected {\"hole\": eV, \"electron\": eV}"}},
+        Broken{"reorganisation energy a string",
+               replaced("\"symmetry\": \"-x,y+1/2,-z\",", "\"symmetry\": \"-x,y+1/2,-z\", \"reorganisation\": {\"electron\": \"big\"},"),
+               {"line 7 (molecules[1].reorganisation.electron)", "expected an electron reorganisation energy in eV"}},
         Broken{"molecule index out of range", replaced("\"b\": 1,", "\"b\": 2,"),
                {"line 11 (pairs[0].b)", "\"b\" is 2", "0 to 1", "lists 2 molecules"}},
         Broken{"negative molecule index", replaced("\"a\": 0, \"b\": 0", "\"a\": -1, \"b\": 0"),
@@ -164,6 +170,20 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;
     });
+
+// "reorganisation" is optional per molecule and each of its energies too;
+// the writer gives back what the reader took.
+TEST(CouplingTableReader, ReadsAndWritesTheReorganisationEnergiesOfAMolecule) {
+  const CouplingTable table = parse_coupling_table(
+      replaced("\"symmetry\": \"x,y,z\",", "\"symmetry\": \"x,y,z\", \"reorganisation\": {\"hole\": 0.14},"), "r.json");
+  ASSERT_TRUE(table.molecules[0].reorganisation);
+  EXPECT_EQ(table.molecules[0].reorganisation->hole, 0.14);
+  EXPECT_FALSE(table.molecules[0].reorganisation->electron);
+  EXPECT_FALSE(table.molecules[1].reorganisation);
+  const CouplingTable again = parse_coupling_table(coupling_table_json(table), "again.json");
+  EXPECT_EQ(again.molecules[0].reorganisation, table.molecules[0].reorganisation);
+  EXPECT_FALSE(again.molecules[1].reorganisation);
+}
 
 TEST(CouplingTableReader, NamesAFileThatCannotBeOpened) {
   try {

@@ -1,0 +1,104 @@
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+#include "mobility/frame.h"
+#include "qorn/errors.hpp"
+#include "qorn/mobility.hpp"
+
+namespace qorn {
+
+namespace {
+
+std::string shown(double x) {
+  std::ostringstream out;
+  out << x;
+  return out.str();
+}
+
+// Each molecule's own λ for the carrier (eV), from the table's
+// "reorganisation"; refused, naming the molecule, when missing or not
+// positive.
+std::vector<double> molecule_lambdas(const CouplingTable& table, bool holes) {
+  std::vector<double> lambdas;
+  for (size_t m = 0; m < table.molecules.size(); ++m) {
+    const CouplingTableMolecule& molecule = table.molecules[m];
+    const std::optional<double>* value = nullptr;
+    if (molecule.reorganisation) value = holes ? &molecule.reorganisation->hole : &molecule.reorganisation->electron;
+    const std::string where = table.source + ", line " + std::to_string(molecule.line) + ": molecule " +
+                              std::to_string(m);
+    const char* carrier = holes ? "hole" : "electron";
+    if (!value || !value->has_value())
+      throw InputError(where + " has no \"reorganisation\": {\"" + carrier +
+                       "\": eV}, expected one for Marcus hopping rates, or give --lambda EV");
+    const double lambda = **value;
+    if (!(lambda > 0))
+      throw InputError(where + " has a " + carrier + " reorganisation energy of " + shown(lambda) +
+                       " eV, expected a positive one");
+    lambdas.push_back(lambda);
+  }
+  return lambdas;
+}
+
+}  // namespace
+
+double marcus_rate(double t_eV, double delta_e_eV, double lambda_eV, double kt_eV) {
+  const double activation = (delta_e_eV + lambda_eV) * (delta_e_eV + lambda_eV) / (4 * lambda_eV * kt_eV);
+  return 2 * std::numbers::pi / kHbar_eVs * t_eV * t_eV / std::sqrt(4 * std::numbers::pi * lambda_eV * kt_eV) *
+         std::exp(-activation);
+}
+
+void check_mobility_options(const MobilityOptions& options, const std::string& source) {
+  if (options.orbital != "HOMO" && options.orbital != "LUMO")
+    throw InputError(source + ": orbital \"" + options.orbital +
+                     "\", expected HOMO (holes) or LUMO (electrons): the carrier's charge and site energies follow from it");
+  if (!(options.temperature > 0) || !std::isfinite(options.temperature))
+    throw InputError(source + ": temperature " + shown(options.temperature) + " K, expected a positive temperature");
+  if (options.lambda && !(*options.lambda > 0 && std::isfinite(*options.lambda)))
+    throw InputError(source + ": reorganisation energy " + shown(*options.lambda) + " eV, expected a positive λ");
+  if (options.tau_fs && !(*options.tau_fs > 0 && std::isfinite(*options.tau_fs)))
+    throw InputError(source + ": relaxation time " + shown(*options.tau_fs) + " fs, expected a positive τ");
+}
+
+HoppingNetwork hopping_network(const CouplingTable& table, const MobilityOptions& options) {
+  check_mobility_options(options, table.source);
+  const bool holes = options.orbital == "HOMO";
+  const TightBindingModel model =
+      tight_binding_model(table, TightBindingOptions{options.orbital, options.coupling, OnsiteEnergies::kLevels});
+  const Eigen::Matrix3d rotation = mobility::standard_frame(model.lattice);
+
+  HoppingNetwork network;
+  network.sites = model.size();
+  network.temperature = options.temperature;
+  network.lattice = model.lattice * rotation.transpose();
+  for (const double level : model.onsite) network.site_energies.push_back(holes ? -level : level);
+  if (!options.lambda) network.molecule_lambdas = molecule_lambdas(table, holes);
+
+  const double kt = kBoltzmann_eV_per_K * options.temperature;
+  for (const Hopping& hop : model.hoppings) {
+    // --lambda, or the mean of the two molecules' own.
+    const double lambda =
+        options.lambda ? *options.lambda
+                       : 0.5 * (network.molecule_lambdas[static_cast<size_t>(hop.a)] +
+                                network.molecule_lambdas[static_cast<size_t>(hop.b)]);
+    // R_n + r_b − r_a: fractional → Cartesian (rows a_i) → the frame → cm.
+    const Eigen::Vector3d r =
+        rotation * (model.lattice.transpose() * hop.displacement) * kCentimetresPerAngstrom;
+    for (const bool forward : {true, false}) {
+      NetworkBond bond;
+      bond.from = forward ? hop.a : hop.b;
+      bond.to = forward ? hop.b : hop.a;
+      bond.translation = forward ? hop.translation : Eigen::Vector3i(-hop.translation);
+      bond.displacement = forward ? r : Eigen::Vector3d(-r);
+      const double delta_e = network.site_energies[static_cast<size_t>(bond.to)] -
+                             network.site_energies[static_cast<size_t>(bond.from)];
+      bond.rate = marcus_rate(hop.t, delta_e, lambda, kt);
+      // −∂k/∂ΔE for k ∝ exp(−(ΔE + λ)²/(4λk_BT)).
+      bond.rate_slope = bond.rate * (delta_e + lambda) / (2 * lambda * kt);
+      network.bonds.push_back(bond);
+    }
+  }
+  return network;
+}
+
+}  // namespace qorn

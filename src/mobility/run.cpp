@@ -1,0 +1,26 @@
+#include "mobility/run.h"
+
+#include "mobility/command_line.h"
+#include "mobility/report.h"
+#include "qorn/coupling_table.hpp"
+#include "support/command.h"
+#include "support/files.h"
+
+namespace qorn::mobility {
+
+int run_mobility(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  return support::run_reporting_failures("qorn-mobility", err, [&] {
+    const MobilityCommand command = parse_command_line(arguments);
+    if (command.help) {
+      out << usage();
+      return support::kExitSuccess;
+    }
+    const MobilityResult result = carrier_mobility(read_coupling_table(command.input), command.options);
+    for (const std::string& warning : result.warnings) err << "qorn-mobility: warning: " << warning << "\n";
+    if (command.json) support::write_file_atomically(*command.json, json_report(result).dump(1) + "\n");
+    out << text_report(result);
+    return support::kExitSuccess;
+  });
+}
+
+}  // namespace qorn::mobility
