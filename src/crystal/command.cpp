@@ -61,6 +61,9 @@ constexpr const char* kUsage =
     "                      the same Hamiltonian fitted to DFT couplings;\n"
     "                      gfn1-xtb, gfn2-xtb, GFN-xTB dimer calculations (when\n"
     "                      built with the xtb library; no --deck)\n"
+    "  --reorganisation    also the internal reorganisation energies of each\n"
+    "                      distinct molecule for holes and electrons (GFN2-xTB,\n"
+    "                      four-point; when built with the xtb library), eV\n"
     "  --cutoff D          closest atom-atom contact of a pair, Å (default 5.0)\n"
     "  --orbitals LIST     orbitals, comma-separated: HOMO, LUMO, HOMO-n, LUMO+n\n"
     "                      (default HOMO,LUMO)\n"
@@ -84,6 +87,7 @@ struct Arguments {
   std::vector<std::string> inputs;
   std::vector<std::string> parameter_files;
   std::string model = default_coupling_model();
+  bool reorganisation = false;
   std::string json, deck, out;
   PipelineOptions options;
   int jobs = 0;
@@ -102,6 +106,7 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
   Arguments a;
   const std::vector<support::Option> options = {
       support::valued("--model", [&](const std::string& v) { a.model = v; }),
+      support::flag("--reorganisation", [&] { a.reorganisation = true; }),
       support::valued("--cutoff",
                       [&](const std::string& v) {
                         a.options.pairs.cutoff_angstrom = support::real_value("--cutoff", v);
@@ -240,7 +245,7 @@ int run_many(const Arguments& a, const std::vector<std::string>& files, const Eh
 }  // namespace
 
 int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                const CouplingEngines& engines) {
+                const CommandExtensions& extensions) {
   return support::run_reporting_failures("qorn-crystal", err, [&] {
     Arguments a = parse_arguments(args);
     if (a.help) {
@@ -248,7 +253,12 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
       return support::kExitSuccess;
     }
     if (a.inputs.empty()) throw UsageError("expected a CIF file; see qorn-crystal --help");
-    ModelSetup setup = with_model(a.options, a.model, a.parameter_files, engines);
+    ModelSetup setup = with_model(a.options, a.model, a.parameter_files, extensions.engines);
+    if (a.reorganisation) {
+      if (!extensions.reorganisation)
+        throw UsageError("--reorganisation: this build has no xtb library to compute it with");
+      setup.options.reorganisation = extensions.reorganisation;
+    }
     if (setup.options.engine && !a.deck.empty())
       throw UsageError("--deck: the model " + a.model + " has no Slater basis for the classic program");
     a.options = std::move(setup.options);

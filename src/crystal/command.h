@@ -10,9 +10,15 @@
 
 namespace qorn::crystal {
 
-// `engines`: the coupling models beyond the built-in extended-Hückel ones
-// that this build offers (--model NAME), such as the xTB models.
+// What this build offers beyond the built-in extended-Hückel models:
+// coupling models (--model NAME, such as the xTB models) and
+// reorganisation energies (--reorganisation).
+struct CommandExtensions {
+  CouplingEngines engines;
+  ReorganisationMethod reorganisation;
+};
+
 int run_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                const CouplingEngines& engines = {});
+                const CommandExtensions& extensions = {});
 
 }  // namespace qorn::crystal

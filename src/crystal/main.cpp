@@ -10,9 +10,10 @@
 #endif
 
 int main(int argc, char** argv) {
-  qorn::crystal::CouplingEngines engines;
+  qorn::crystal::CommandExtensions extensions;
 #ifdef QORN_CRYSTAL_XTB
-  engines = qorn::xtb::coupling_engines();
+  extensions = {qorn::xtb::coupling_engines(), qorn::xtb::reorganisation_method()};
 #endif
-  return qorn::crystal::run_command(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, engines);
+  return qorn::crystal::run_command(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
+                                    extensions);
 }

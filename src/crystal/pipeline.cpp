@@ -133,6 +133,8 @@ StructureResult run_structure(Crystal crystal, const EhtParameters& parameters,
   r.crystal = std::move(crystal);
   r.molecules = build_molecules(r.crystal, options.molecules);
   r.table = find_pairs(r.molecules, options.pairs);
+  if (options.reorganisation)
+    for (const Molecule& prototype : r.molecules.prototypes) r.reorganisation.push_back(options.reorganisation(prototype));
   if (options.engine) {
     CouplingStage stage = options.engine(r.molecules, r.table, options, progress);
     r.orbitals = std::move(stage.orbitals);
@@ -170,6 +172,10 @@ std::string format_report(const StructureResult& r) {
   out << m.operations.size() << " symmetry operations, Z = " << m.molecules.size()
       << ", Z' = " << format("%g", m.z_prime) << "\n";
   for (const std::string& w : m.warnings) out << "warning: " << w << "\n";
+  for (std::size_t p = 0; p < r.reorganisation.size(); ++p)
+    out << "reorganisation energy of molecule kind " << p << " (four-point): hole "
+        << format("%.4f", *r.reorganisation[p].hole) << " eV, electron " << format("%.4f", *r.reorganisation[p].electron)
+        << " eV\n";
 
   out << "\nmolecules of the cell (centroid in fractional coordinates; operation that makes "
          "it from molecule "
@@ -301,7 +307,11 @@ CouplingTable coupling_table(const Crystal& crystal, const MolecularCrystal& m, 
 namespace qorn::crystal {
 
 CouplingTable coupling_table(const StructureResult& r) {
-  return qorn::coupling_table(r.crystal, r.molecules, r.table, r.orbitals, r.couplings, r.options.couplings);
+  CouplingTable table = qorn::coupling_table(r.crystal, r.molecules, r.table, r.orbitals, r.couplings, r.options.couplings);
+  if (!r.reorganisation.empty())
+    for (std::size_t i = 0; i < table.molecules.size(); ++i)
+      table.molecules[i].reorganisation = r.reorganisation[std::size_t(r.molecules.molecules[i].prototype)];
+  return table;
 }
 
 std::vector<std::string> summary_header(const std::vector<std::string>& names) {

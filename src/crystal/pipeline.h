@@ -36,6 +36,10 @@ using CouplingEngine = std::function<CouplingStage(const MolecularCrystal&, cons
 // Such models by name, as a command or the Python package offers them.
 using CouplingEngines = std::map<std::string, CouplingEngine>;
 
+// The internal reorganisation energies of a molecule (hole, electron; eV),
+// as a build offers them (GFN2-xTB four-point, src/xtb/engines.h).
+using ReorganisationMethod = std::function<Reorganisation(const Molecule&)>;
+
 struct PipelineOptions {
   PairOptions pairs;
   CouplingOptions couplings;
@@ -44,6 +48,8 @@ struct PipelineOptions {
   // Empty: the extended-Hückel path with the parameters run_structure is
   // given (the eht and calibrated models).
   CouplingEngine engine;
+  // Empty: no reorganisation energies; else one per distinct molecule.
+  ReorganisationMethod reorganisation;
 };
 
 struct StructureResult {
@@ -52,6 +58,7 @@ struct StructureResult {
   PairTable table;
   CrystalOrbitals orbitals;
   std::vector<std::vector<OrbitalCoupling>> couplings;  // per pair, per orbital name
+  std::vector<Reorganisation> reorganisation;           // per prototype, when asked for
   PipelineOptions options;
 };
 

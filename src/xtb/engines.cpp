@@ -1,5 +1,6 @@
 #include "xtb/engines.h"
 
+#include "qorn/reorganisation.hpp"
 #include "qorn/xtb.hpp"
 #include "qorn/xtb_couplings.hpp"
 
@@ -25,6 +26,13 @@ crystal::CouplingEngines coupling_engines() {
   engines["gfn1-xtb"] = engine(XtbMethod::gfn1);
   engines["gfn2-xtb"] = engine(XtbMethod::gfn2);
   return engines;
+}
+
+crystal::ReorganisationMethod reorganisation_method() {
+  return [](const Molecule& molecule) {
+    const ReorganisationEnergy energy = reorganisation_energy(molecule, XtbMethod::gfn2);
+    return Reorganisation{energy.hole, energy.electron};
+  };
 }
 
 }  // namespace qorn::xtb

@@ -10,4 +10,8 @@ namespace qorn::xtb {
 // "gfn1-xtb" and "gfn2-xtb", for qorn-crystal --model and qorn.crystal(model=).
 crystal::CouplingEngines coupling_engines();
 
+// GFN2-xTB four-point reorganisation energies (qorn/reorganisation.hpp),
+// for qorn-crystal --reorganisation.
+crystal::ReorganisationMethod reorganisation_method();
+
 }  // namespace qorn::xtb

@@ -24,7 +24,7 @@ struct Run {
 Run qorn_crystal(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   Run r;
-  r.status = crystal::run_command(args, out, err, xtb::coupling_engines());
+  r.status = crystal::run_command(args, out, err, {xtb::coupling_engines(), xtb::reorganisation_method()});
   r.out = out.str();
   r.err = err.str();
   return r;
@@ -65,6 +65,27 @@ TEST(XtbCommand, WhatTheXtbModelsRefuse) {
   }
   EXPECT_NE(qorn_crystal({kAnthracene, "--model", "gfn3-xtb"}).err.find("eht, calibrated, gfn1-xtb, gfn2-xtb"),
             std::string::npos);
+}
+
+// The four-point energies of the one distinct molecule of anthracene, on
+// both molecules of the cell: positive, the hole's of the order of the
+// published 0.1-0.14 eV (B3LYP), and refused by a build without xtb.
+TEST(XtbCommand, ReorganisationEnergiesInTheTable) {
+  const std::string json = testing::TempDir() + "/anthracene-lambda.json";
+  const Run run = qorn_crystal({kAnthracene, "--reorganisation", "--json", json});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("reorganisation energy of molecule kind 0 (four-point): hole "), std::string::npos);
+  const CouplingTable table = read_coupling_table(json);
+  ASSERT_EQ(table.molecules.size(), 2u);
+  ASSERT_TRUE(table.molecules[0].reorganisation);
+  EXPECT_EQ(table.molecules[0].reorganisation, table.molecules[1].reorganisation);
+  EXPECT_GT(*table.molecules[0].reorganisation->hole, 0.03);
+  EXPECT_LT(*table.molecules[0].reorganisation->hole, 0.3);
+  EXPECT_GT(*table.molecules[0].reorganisation->electron, 0.03);
+
+  std::ostringstream out, err;
+  EXPECT_EQ(crystal::run_command({kAnthracene, "--reorganisation"}, out, err), 2);
+  EXPECT_NE(err.str().find("--reorganisation"), std::string::npos);
 }
 
 }  // namespace
