@@ -16,14 +16,14 @@ namespace {
 
 const std::string kAnthracene = std::string(QORN_SOURCE_DIR) + "/examples/anthracene/anthracene_COD5000168.cif";
 
-struct Run {
+struct CommandRun {
   int status = 0;
   std::string out, err;
 };
 
-Run qorn_crystal(const std::vector<std::string>& args) {
+CommandRun qorn_crystal(const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  Run r;
+  CommandRun r;
   r.status = crystal::run_command(args, out, err, {xtb::coupling_engines(), xtb::reorganisation_method()});
   r.out = out.str();
   r.err = err.str();
@@ -32,7 +32,7 @@ Run qorn_crystal(const std::vector<std::string>& args) {
 
 TEST(XtbCommand, TheTableOfAnXtbModel) {
   const std::string json = testing::TempDir() + "/anthracene-gfn1.json";
-  const Run run = qorn_crystal({kAnthracene, "--model", "gfn1-xtb", "--json", json, "--jobs", "1"});
+  const CommandRun run = qorn_crystal({kAnthracene, "--model", "gfn1-xtb", "--json", json, "--jobs", "1"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("\ncoupling model gfn1-xtb\n"), std::string::npos);
   const CouplingTable table = read_coupling_table(json);
@@ -58,7 +58,7 @@ TEST(XtbCommand, WhatTheXtbModelsRefuse) {
        {std::vector<std::string>{kAnthracene, "--model", "gfn2-xtb", "--deck", deck},
         std::vector<std::string>{kAnthracene, "--model", "gfn2-xtb", "--parameters", kAnthracene},
         std::vector<std::string>{kAnthracene, "--model", "gfn3-xtb"}}) {
-    const Run run = qorn_crystal(args);
+    const CommandRun run = qorn_crystal(args);
     EXPECT_NE(run.status, 0) << args[2];
     EXPECT_TRUE(run.out.empty()) << run.out;
     EXPECT_FALSE(run.err.empty());
@@ -72,7 +72,7 @@ TEST(XtbCommand, WhatTheXtbModelsRefuse) {
 // published 0.1-0.14 eV (B3LYP), and refused by a build without xtb.
 TEST(XtbCommand, ReorganisationEnergiesInTheTable) {
   const std::string json = testing::TempDir() + "/anthracene-lambda.json";
-  const Run run = qorn_crystal({kAnthracene, "--reorganisation", "--json", json});
+  const CommandRun run = qorn_crystal({kAnthracene, "--reorganisation", "--json", json});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("reorganisation energy of molecule kind 0 (four-point): hole "), std::string::npos);
   const CouplingTable table = read_coupling_table(json);
