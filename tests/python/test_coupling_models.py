@@ -1,12 +1,11 @@
 """The coupling models against the DFT reference set: the committed fit statistics follow from the
 committed data and model, and the fit script's couplings are qorn-crystal's."""
 
-import importlib.machinery
-import importlib.util
 import json
 import os
 import subprocess
 import sys
+import types
 
 import pytest
 
@@ -18,10 +17,10 @@ SCRIPT = SOURCE / "scripts" / "fit-coupling-model"
 
 def fit_script():
     pytest.importorskip("scipy")
-    loader = importlib.machinery.SourceFileLoader("fit_coupling_model", str(SCRIPT))
-    spec = importlib.util.spec_from_loader(loader.name, loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    # The script has no .py name to import it by: run its text as a module.
+    module = types.ModuleType("fit_coupling_model")
+    module.__file__ = str(SCRIPT)
+    exec(compile(SCRIPT.read_text(), str(SCRIPT), "exec"), module.__dict__)
     return module
 
 
