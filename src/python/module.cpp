@@ -13,6 +13,7 @@ void add_crystal(py::module_& module);
 void add_coupling_table(py::module_& module);
 void add_tight_binding(py::module_& module);
 void add_bands(py::module_& module);
+void add_mobility(py::module_& module);
 #ifdef QORN_PYTHON_XTB
 void add_xtb(py::module_& module);
 #endif
@@ -22,7 +23,7 @@ PYBIND11_MODULE(_qorn, module) {
   module.doc() =
       "Compiled core of the qorn package: the toolkit's values (Molecule, Basis, Crystal, CouplingTable, ...) "
       "and stages (overlap_matrix, run_eht, build_molecules, find_pairs, tight_binding_model, ...), and the "
-      "runs of qorn-eht, qorn-crystal and qorn-bands.  Use them through the qorn package.";
+      "runs of qorn-eht, qorn-crystal, qorn-bands and qorn-mobility.  Use them through the qorn package.";
   qorn::python::bind_errors(module);
   qorn::python::add_molecule(module);
   qorn::python::add_basis(module);
@@ -33,6 +34,7 @@ PYBIND11_MODULE(_qorn, module) {
   qorn::python::add_coupling_table(module);
   qorn::python::add_tight_binding(module);
   qorn::python::add_bands(module);
+  qorn::python::add_mobility(module);
 #ifdef QORN_PYTHON_XTB
   qorn::python::add_xtb(module);
 #endif

@@ -16,6 +16,7 @@ tools as compositions of them:
     crystal(structure, cutoff=5.0, energy=-10.0, model="eht")  like qorn-crystal
     bands(pairs, orbital="HOMO", coupling="t_eff",
           electrons_per_molecule=None, path=None)              like qorn-bands
+    mobility(pairs, orbital="HOMO", model="hopping", ...)      like qorn-mobility
 
 with the xtb library (when the module was built with it) GFN-xTB couplings
 and reorganisation energies:
@@ -66,7 +67,8 @@ if hasattr(_qorn, "xtb_dimer_coupling"):
     from ._qorn import reorganisation, xtb_dimer_coupling
 
 __all__ = [name for name in dir(_qorn) if not name.startswith("_") and name not in
-           ("eht_file", "eht_molecule", "crystal_file", "crystal_structure")] + ["eht", "crystal", "bands", "dft_couplings"]
+           ("eht_file", "eht_molecule", "crystal_file", "crystal_structure", "mobility_document")] + \
+    ["eht", "crystal", "bands", "mobility", "dft_couplings"]
 
 
 def __getattr__(name):
@@ -197,6 +199,39 @@ def _coupling_table(pairs):
         return parse_coupling_table(json.dumps(pairs, indent=1), "pair table (dict)")
     raise TypeError("pairs: expected a pair-table file, a CouplingTable, a CrystalResult or a dict, found "
                     f"{type(pairs).__name__}")
+
+
+def mobility(pairs, orbital=None, coupling=None, temperature=None, model=None, **options):
+    """The charge-carrier mobility tensor of a pair table, as qorn-mobility computes it.
+
+    pairs        a pair-table file (qorn-crystal --json), a CouplingTable, a CrystalResult
+                 (qorn.crystal) or a dict of the JSON
+    orbital      "HOMO" (holes) or "LUMO" (electrons)
+    coupling     "t_eff" or "t"
+    temperature  K
+    model        "hopping", "band" or "transient"
+    options      the command's other options by name, "-" as "_": lambda_=0.14 (eV; `lambda`
+                 is a Python word), kmc=True, seed=1, tau=10 (fs), disorder_ratio=0.5,
+                 omega=5 (meV), realisations=50, supercell=(8, 8, 4), trajectories, hops
+
+    Every default and check is the command's (docs/qorn-mobility.md).  Returns the document
+    qorn-mobility --json writes, as a dict: "model", "orbital", "temperature", "units",
+    "tensor" (cm2/(V s), Cartesian frame of the table), "principal", "axes" (a, b, c), and for
+    --kmc and the transient model "error".
+    """
+    named = dict(options, orbital=orbital, coupling=coupling, temperature=temperature, model=model)
+    words = []
+    for name, value in named.items():
+        if value is None or value is False:
+            continue
+        flag = "--" + name.rstrip("_").replace("_", "-")
+        if value is True:
+            words.append(flag)
+        elif isinstance(value, (tuple, list)):
+            words += [flag, ",".join(str(v) for v in value)]
+        else:
+            words += [flag, str(value)]
+    return json.loads(_qorn.mobility_document(_coupling_table(pairs), words))
 
 
 def bands(pairs, orbital=_BANDS.model.orbital, coupling=_BANDS.model.coupling, electrons_per_molecule=None,
