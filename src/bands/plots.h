@@ -28,8 +28,8 @@ std::vector<PlotText> band_plot_files(const BandsResult& result, const std::stri
 std::vector<PlotText> fermi_plot_files(const BandsResult& result, const std::string& stem);
 
 // Writes the files of every picture next to `prefix`, then draws them with
-// `gnuplot` (support::find_gnuplot) when given; says on `messages` what was written, or how to draw
-// the pictures without it.  Throws qorn::InputError when a file cannot be
+// `gnuplot` (support::find_gnuplot) when given; says on `messages` what
+// was written, or how to draw the pictures without it.  Throws qorn::InputError when a file cannot be
 // written or gnuplot fails.
 void write_pictures(const BandsResult& result, const std::string& prefix, const std::optional<std::string>& gnuplot,
                     std::ostream& messages);
