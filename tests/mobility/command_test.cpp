@@ -1,6 +1,7 @@
 // qorn-mobility in process: the report on the anthracene table, the JSON
 // it writes, and every refused input without an output file.
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -186,6 +187,23 @@ TEST(MobilityCommand, TransientWritesItsErrorsAndTheAngularPlot) {
     EXPECT_TRUE(std::filesystem::exists(prefix + ".png")) << outcome.err;
   }
   for (const char* ending : {".dat", ".gp", ".png"}) std::filesystem::remove(prefix + ending);
+}
+
+// Without gnuplot the data and the script are written and stderr says how
+// to draw the picture; the command still succeeds.
+TEST(MobilityCommand, PlotWithoutGnuplotWritesTheScriptAndSaysSo) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::string prefix = (folder / ("qorn_mobility_nognuplot_" + std::to_string(::getpid()))).string();
+  ASSERT_EQ(setenv("QORN_GNUPLOT", "/nonexistent/gnuplot", 1), 0);
+  const Outcome outcome = run({anthracene_table_path(), "--lambda", "0.138", "--plot", prefix});
+  unsetenv("QORN_GNUPLOT");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.err.find("gnuplot not found"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("gnuplot qorn_mobility_nognuplot_"), std::string::npos) << outcome.err;
+  EXPECT_TRUE(std::filesystem::exists(prefix + ".dat"));
+  EXPECT_TRUE(std::filesystem::exists(prefix + ".gp"));
+  EXPECT_FALSE(std::filesystem::exists(prefix + ".png"));
+  for (const char* ending : {".dat", ".gp"}) std::filesystem::remove(prefix + ending);
 }
 
 // Each refused with one diagnostic naming what is wrong, a non-zero status
