@@ -184,8 +184,8 @@ Eigen::Matrix3d transient_length_squared(const std::vector<double>& onsite, cons
                                          double kt_eV, double omega_eV);
 
 // The default supercell of `model`: along every axis the couplings
-// disperse along, enough cells to span kDefaultSupercellLength_A; one
-// cell along the others.
+// disperse along, enough cells (at least 3) to span
+// kDefaultSupercellLength_A (Å); one cell along the others.
 inline constexpr double kDefaultSupercellLength_A = 48;
 inline constexpr int kMostSupercellSites = 4096;
 Eigen::Vector3i transient_supercell(const TightBindingModel& model);
@@ -201,8 +201,9 @@ struct TransientLocalisation {
 
 // The mean over `options.realisations` disorder realisations, each drawn
 // from its own generator seeded by (seed, realisation): the same result on
-// any number of threads.  Throws qorn::InputError for a supercell above
-// kMostSupercellSites sites or a model without couplings.
+// any number of threads.  `options` as check_mobility_options accepts them
+// (carrier_mobility checks them first).  Throws qorn::InputError for a
+// supercell above kMostSupercellSites sites or a model without couplings.
 TransientLocalisation transient_localisation(const TightBindingModel& model, bool holes, double temperature,
                                              const TransientOptions& options);
 
