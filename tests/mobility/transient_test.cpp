@@ -3,6 +3,7 @@
 // its isotropy, its independence of the supercell and the conversion to a
 // mobility, each against the statistical error of the realisations.
 #include <cmath>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,58 @@ TEST(TransientLocalisation, DimerMatchesItsClosedForm) {
     EXPECT_LT((l2 - expected).norm(), 1e-12 * expected.norm()) << "t " << c.t << " delta " << c.delta << "\n"
                                                                  << l2 << "\nexpected\n" << expected;
   }
+}
+
+// On an open cluster the position operator exists, and ⟨n|[H, X]|m⟩ =
+// (ε_n − ε_m) X_nm: L² from the eigenvectors' position matrix elements must
+// equal L² from the bond currents.  A random cluster of sites in the plane
+// with random levels and couplings, every pair within reach bonded.
+TEST(TransientLocalisation, BondCurrentsMatchThePositionOperatorOnAnOpenCluster) {
+  std::mt19937_64 engine(3);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const int n = 14;
+  std::vector<Eigen::Vector3d> positions;
+  std::vector<double> onsite;
+  for (int i = 0; i < n; ++i) {
+    positions.emplace_back(12 * unit(engine), 9 * unit(engine), 2 * unit(engine));
+    onsite.push_back(0.04 * (unit(engine) - 0.5));
+  }
+  std::vector<SupercellBond> bonds;
+  Eigen::MatrixXd h = Eigen::MatrixXd::Zero(n, n);
+  for (int i = 0; i < n; ++i) {
+    h(i, i) = onsite[static_cast<size_t>(i)];
+    for (int j = i + 1; j < n; ++j)
+      if ((positions[static_cast<size_t>(j)] - positions[static_cast<size_t>(i)]).norm() < 6) {
+        const double t = 0.08 * (unit(engine) - 0.5);
+        bonds.push_back({i, j, t, positions[static_cast<size_t>(j)] - positions[static_cast<size_t>(i)]});
+        h(i, j) = h(j, i) = t;
+      }
+  }
+  const double kt = 0.025, omega = 0.006;
+  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(h);
+  const Eigen::VectorXd& e = solver.eigenvalues();
+  const Eigen::MatrixXd& c = solver.eigenvectors();
+  Eigen::Matrix3d expected = Eigen::Matrix3d::Zero();
+  double z = 0;
+  for (int k = 0; k < n; ++k) z += std::exp(-(e(k) - e(0)) / kt);
+  for (int alpha = 0; alpha < 3; ++alpha)
+    for (int beta = 0; beta < 3; ++beta) {
+      Eigen::MatrixXd xa = Eigen::MatrixXd::Zero(n, n), xb = Eigen::MatrixXd::Zero(n, n);
+      for (int i = 0; i < n; ++i) {
+        xa(i, i) = positions[static_cast<size_t>(i)](alpha);
+        xb(i, i) = positions[static_cast<size_t>(i)](beta);
+      }
+      const Eigen::MatrixXd pa = c.transpose() * xa * c, pb = c.transpose() * xb * c;
+      for (int k = 0; k < n; ++k)
+        for (int m = 0; m < n; ++m) {
+          const double gap = e(m) - e(k);
+          expected(alpha, beta) += std::exp(-(e(k) - e(0)) / kt) / z * gap * gap * pa(k, m) * pb(k, m) * 2 /
+                                   (omega * omega + gap * gap);
+        }
+    }
+  ASSERT_GT(bonds.size(), static_cast<size_t>(n));
+  const Eigen::Matrix3d l2 = transient_length_squared(onsite, bonds, kt, omega);
+  EXPECT_LT((l2 - expected).norm(), 1e-9 * expected.norm()) << l2 << "\nexpected\n" << expected;
 }
 
 TransientOptions options(double ratio, int realisations, Eigen::Vector3i cells) {
