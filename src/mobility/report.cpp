@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "qorn/units.hpp"
+
 namespace qorn::mobility {
 
 namespace {
@@ -93,7 +95,7 @@ std::string text_report(const MobilityResult& result) {
     const TransientOptions& t = *o.transient;
     const TransientLocalisation& tl = *result.transient;
     out << "Dynamic disorder: sd(t_ij) = " << t.disorder_ratio << " |t_ij|; hbar/tau_in = " << t.omega_meV
-        << " meV (tau_in = " << number("%.4g", kHbar_eVs / (t.omega_meV * 1e-3) / kSecondsPerFemtosecond) << " fs)\n";
+        << " meV (tau_in = " << number("%.4g", kHbar_eVs / (t.omega_meV / kMeVPerEV) / kSecondsPerFemtosecond) << " fs)\n";
     out << "Supercell: " << tl.supercell(0) << " x " << tl.supercell(1) << " x " << tl.supercell(2) << " cells, "
         << tl.sites << " molecules; " << t.realisations << " disorder realisations, seed " << t.seed
         << "; errors are standard errors over the realisations\n";

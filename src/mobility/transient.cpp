@@ -7,6 +7,7 @@
 #include "mobility/random.h"
 #include "qorn/errors.hpp"
 #include "qorn/mobility.hpp"
+#include "qorn/units.hpp"
 #include "support/parallel.h"
 
 namespace qorn {
@@ -165,7 +166,7 @@ TransientLocalisation transient_localisation(const TightBindingModel& model, boo
   std::vector<double> onsite;
   for (const double level : supercell.onsite) onsite.push_back(sign * level);
   const double kt = kBoltzmann_eV_per_K * temperature;
-  const double omega = options.omega_meV * 1e-3;
+  const double omega = options.omega_meV / kMeVPerEV;  // eV
 
   const auto count = static_cast<size_t>(options.realisations);
   std::vector<Eigen::Matrix3d> samples(count);
