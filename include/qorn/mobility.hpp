@@ -1,7 +1,8 @@
 // Charge-carrier mobility tensors of a molecular crystal from its pair table
 // (qorn/coupling_table.hpp): incoherent hopping between molecules with Marcus
-// rates, or band transport in the tight-binding band of one orbital with a
-// constant relaxation time.
+// rates, band transport in the tight-binding band of one orbital with a
+// constant relaxation time, or transient localisation under dynamic
+// disorder of the couplings.
 //
 // Conventions (stated in every output of qorn-mobility):
 //   carriers: the HOMO carries holes (charge +e), the LUMO electrons (−e);
@@ -36,13 +37,25 @@ inline constexpr double kSecondsPerFemtosecond = 1e-15;
 // The elementary charge e enters as 1: energies in eV divided by e are
 // volts, so e·D/(k_B T) with D in cm²/s and k_B T in eV is in cm²/(V s).
 
-enum class MobilityModel { kHopping, kBand };
+enum class MobilityModel { kHopping, kBand, kTransient };
 
 struct KineticMonteCarloOptions {
   int trajectories = 2000;  // independent walks, each from the stationary occupations
   int hops = 1000;          // mean number of hops a walk lasts
   std::uint64_t seed = 1;
   friend bool operator==(const KineticMonteCarloOptions&, const KineticMonteCarloOptions&) = default;
+};
+
+// Transient localisation: the tight-binding Hamiltonian of the orbital on a
+// periodic supercell with Gaussian off-diagonal disorder, σ_ij = s |t_ij|.
+struct TransientOptions {
+  double disorder_ratio = 0.5;  // s = σ_ij / |t_ij|
+  double omega_meV = 5;         // ħ/τ_in, meV
+  int realisations = 50;        // disorder realisations averaged
+  // Cells along a, b, c; none: the default size (transient_supercell).
+  std::optional<Eigen::Vector3i> supercell;
+  std::uint64_t seed = 1;
+  friend bool operator==(const TransientOptions&, const TransientOptions&) = default;
 };
 
 struct MobilityOptions {
@@ -58,6 +71,8 @@ struct MobilityOptions {
   std::optional<KineticMonteCarloOptions> kmc;
   // Band: the constant relaxation time τ (fs).
   std::optional<double> tau_fs;
+  // Transient localisation: its parameters (set with --model transient).
+  std::optional<TransientOptions> transient;
   friend bool operator==(const MobilityOptions&, const MobilityOptions&) = default;
 };
 
@@ -109,7 +124,8 @@ struct HoppingNetwork {
 double marcus_rate(double t_eV, double delta_e_eV, double lambda_eV, double kt_eV);
 
 // Throws qorn::InputError naming `source` for an orbital other than HOMO or
-// LUMO, T ≤ 0, λ ≤ 0 or τ ≤ 0 (when given).
+// LUMO, T ≤ 0, λ ≤ 0 or τ ≤ 0 (when given), and for transient localisation
+// s ≤ 0, ω ≤ 0, fewer than two realisations or a supercell below one cell.
 void check_mobility_options(const MobilityOptions& options, const std::string& source);
 
 // The network of `table` for `options` (hopping model).  Throws
@@ -146,6 +162,51 @@ struct BandMobility {
 };
 BandMobility band_mobility(const TightBindingModel& model, bool holes, double temperature, double tau_fs);
 
+// Transient localisation (Fratini, Mayou, Ciuchi, Adv. Funct. Mater. 26,
+// 2292 (2016)):  μ_αβ = e L²_αβ / (2 τ_in k_B T),  ħ/τ_in = ω, with
+//   L²_αβ = (1/Z) Σ_{n,m} e^{−ε_n/k_BT} Re(J^α_nm J^β_mn) 2 / (ω² + (ε_m − ε_n)²),
+//   J^α = i [H, X_α]  (eV Å),  ⟨i|J^α|j⟩ = i H_ij r_ij,α,
+// Z = Σ_n e^{−ε_n/k_BT}, ε_n the carrier's eigenenergies (eV, −E for
+// holes), r_ij the bond vector from site i to j (Å, the frame above).
+// One supercell site per molecule; the bonds of one supercell.
+struct SupercellBond {
+  int from = 0;
+  int to = 0;
+  double t = 0;                                   // eV, carrier's sign (−t for holes)
+  Eigen::Vector3d r = Eigen::Vector3d::Zero();  // from `from` to `to`, Å
+  friend bool operator==(const SupercellBond&, const SupercellBond&) = default;
+};
+
+// L² (Å²) of one Hamiltonian: on-site carrier energies `onsite` (eV) and
+// the bonds (each listed once; its Hermitian partner is implied), at k_BT
+// and ω (eV), the eigenproblem solved densely in double.
+Eigen::Matrix3d transient_length_squared(const std::vector<double>& onsite, const std::vector<SupercellBond>& bonds,
+                                         double kt_eV, double omega_eV);
+
+// The default supercell of `model`: along every axis the couplings
+// disperse along, enough cells (at least 3) to span
+// kDefaultSupercellLength_A (Å); one cell along the others.
+inline constexpr double kDefaultSupercellLength_A = 48;
+inline constexpr int kMostSupercellSites = 4096;
+Eigen::Vector3i transient_supercell(const TightBindingModel& model);
+
+struct TransientLocalisation {
+  MobilityTensor mobility;                                      // with standard errors
+  Eigen::Matrix3d length_squared = Eigen::Matrix3d::Zero();     // L²_αβ, Å², mean over realisations
+  Eigen::Matrix3d length_squared_error = Eigen::Matrix3d::Zero();  // its standard error, Å²
+  Eigen::Vector3i supercell = Eigen::Vector3i::Ones();
+  int sites = 0;
+  friend bool operator==(const TransientLocalisation&, const TransientLocalisation&) = default;
+};
+
+// The mean over `options.realisations` disorder realisations, each drawn
+// from its own generator seeded by (seed, realisation): the same result on
+// any number of threads.  `options` as check_mobility_options accepts them
+// (carrier_mobility checks them first).  Throws qorn::InputError for a
+// supercell above kMostSupercellSites sites or a model without couplings.
+TransientLocalisation transient_localisation(const TightBindingModel& model, bool holes, double temperature,
+                                             const TransientOptions& options);
+
 // The model, parameters and result of a run of qorn-mobility.
 struct MobilityResult {
   MobilityOptions options;
@@ -155,6 +216,7 @@ struct MobilityResult {
   MobilityTensor mobility;               // the model's result (KMC when asked)
   std::optional<MobilityTensor> exact;   // the master equation beside a KMC run
   std::optional<int> mesh;               // band: k divisions per dispersive axis
+  std::optional<TransientLocalisation> transient;  // transient: L², supercell
   std::vector<std::string> warnings;     // for stderr: a mesh that did not converge
   friend bool operator==(const MobilityResult&, const MobilityResult&) = default;
 };

@@ -1,16 +1,14 @@
 #include "bands/plots.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "bands/report.h"
 #include "qorn/errors.hpp"
 #include "support/files.h"
+#include "support/gnuplot.h"
 
 namespace qorn::bands {
 
@@ -23,22 +21,7 @@ std::string format(const char* pattern, Args... args) {
   return buffer;
 }
 
-// A double-quoted gnuplot string; with `enhanced` the characters of
-// enhanced text mode are escaped so they print as written.
-std::string quoted(const std::string& text, bool enhanced = false) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    if (c == '"' || c == '\\') out += '\\';
-    if (enhanced && (c == '_' || c == '^' || c == '@' || c == '&' || c == '~' || c == '{' || c == '}'))
-      out += "\\\\";
-    out += c;
-  }
-  return out + "\"";
-}
+using support::gnuplot_quoted;
 
 std::string picture_label(const std::string& label) {
   if (label == "G" || label == "Gamma" || label == "GAMMA") return "Γ";
@@ -63,8 +46,8 @@ std::string script_header(const std::string& what, const std::string& stem, cons
   return "# " + what + ", written by qorn-bands.\n"
          "# Redraw in this folder with: gnuplot " + stem + "_" + picture + ".gp\n"
          "# qorn-bands sets png and svg to temporary names and renames the pictures when they are complete.\n"
-         "if (!exists(\"png\")) png = " + quoted(stem + "_" + picture + ".png") + "\n"
-         "if (!exists(\"svg\")) svg = " + quoted(stem + "_" + picture + ".svg") + "\n"
+         "if (!exists(\"png\")) png = " + gnuplot_quoted(stem + "_" + picture + ".png") + "\n"
+         "if (!exists(\"svg\")) svg = " + gnuplot_quoted(stem + "_" + picture + ".svg") + "\n"
          "set encoding utf8\n";
 }
 
@@ -101,18 +84,18 @@ std::vector<PlotText> band_plot_files(const BandsResult& r, const std::string& s
 
   std::ostringstream gp;
   gp << script_header("Band structure beside the density of states", stem, "bands");
-  gp << "bands = " << quoted(stem + "_bands.dat") << "\n"
-     << "dos = " << quoted(stem + "_dos.dat") << "\n"
+  gp << "bands = " << gnuplot_quoted(stem + "_bands.dat") << "\n"
+     << "dos = " << gnuplot_quoted(stem + "_dos.dat") << "\n"
      << "nbands = " << bands << "\n"
      << format("emin = %.6f\nemax = %.6f\n", low, high)
      << format("dosmax = %.6f\n", 1.08 * std::max(dos_max, 1e-9));
   if (r.fermi) gp << format("fermi = %.6f\n", *r.fermi);
-  gp << "title_text = " << quoted(r.model.orbital + " bands of " + std::filesystem::path(r.source).filename().string() +
+  gp << "title_text = " << gnuplot_quoted(r.model.orbital + " bands of " + std::filesystem::path(r.source).filename().string() +
                                   ", transfer integrals " + coupling_name(r.model.coupling))
      << "\n";
   std::ostringstream tics;
   for (size_t i = 0; i < r.along_path.ticks.size(); ++i)
-    tics << (i ? ", " : "") << quoted(picture_label(r.along_path.ticks[i].label), true) << " "
+    tics << (i ? ", " : "") << gnuplot_quoted(picture_label(r.along_path.ticks[i].label), true) << " "
          << format("%.6f", r.along_path.ticks[i].distance);
 
   std::ostringstream body;
@@ -182,13 +165,13 @@ std::vector<PlotText> fermi_plot_files(const BandsResult& r, const std::string& 
 
   std::ostringstream gp;
   gp << script_header("Fermi-surface section over the zone boundary", stem, "fermi");
-  gp << "fermi = " << quoted(stem + "_fermi.dat") << "\n"
-     << "zone = " << quoted(stem + "_zone.dat") << "\n"
+  gp << "fermi = " << gnuplot_quoted(stem + "_fermi.dat") << "\n"
+     << "zone = " << gnuplot_quoted(stem + "_zone.dat") << "\n"
      << "nsheets = " << s.sheets.size() << "\n"
      << "sheet_bands = \"";
   for (size_t i = 0; i < s.sheets.size(); ++i) gp << (i ? " " : "") << band_name(s.sheets[i].band);
   gp << "\"\n"
-     << "title_text = " << quoted(r.model.orbital + " Fermi surface of " + std::filesystem::path(r.source).filename().string() +
+     << "title_text = " << gnuplot_quoted(r.model.orbital + " Fermi surface of " + std::filesystem::path(r.source).filename().string() +
                                   format("\nelectrons per molecule: %.3g, E_F = %.4f eV", *r.electrons, s.energy))
      << "\n";
   std::ostringstream body;
@@ -214,67 +197,12 @@ std::vector<PlotText> fermi_plot_files(const BandsResult& r, const std::string& 
   return {{stem + "_fermi.dat", data.str()}, {stem + "_zone.dat", zone.str()}, {stem + "_fermi.gp", gp.str()}};
 }
 
-std::optional<std::string> find_gnuplot() {
-  if (const char* chosen = std::getenv("QORN_GNUPLOT"))
-    return access(chosen, X_OK) == 0 ? std::optional<std::string>(chosen) : std::nullopt;
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    const std::string candidate = (folder.empty() ? "." : folder) + "/gnuplot";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return std::nullopt;
-}
-
-namespace {
-
-std::string shell_quoted(const std::string& text) {
-  std::string out = "'";
-  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// Draws one script in its folder to temporary picture names, then moves
-// the pictures into place.
-void draw(const std::string& gnuplot, const std::filesystem::path& folder, const std::string& stem,
-          const std::string& picture) {
-  const std::string png = (folder / (stem + "_" + picture + ".png")).string();
-  const std::string svg = (folder / (stem + "_" + picture + ".svg")).string();
-  // gnuplot runs in the folder; the temporary names are passed without it.
-  const std::string png_part = support::temporary_file_beside(png);
-  const std::string svg_part = support::temporary_file_beside(svg);
-  const auto name = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
-  const std::string settings = "png='" + name(png_part) + "'; svg='" + name(svg_part) + "'";
-  const std::string command = "cd " + shell_quoted(folder.string()) + " && " + shell_quoted(gnuplot) + " -e " +
-                              shell_quoted(settings) + " " + shell_quoted(stem + "_" + picture + ".gp");
-  const int status = std::system(command.c_str());
-  if (status != 0) {
-    std::filesystem::remove(png_part);
-    std::filesystem::remove(svg_part);
-    throw InputError((folder / (stem + "_" + picture + ".gp")).string() + ": gnuplot (" + gnuplot +
-                     ") failed with status " + std::to_string(status) + "; the data files and the script are written");
-  }
-  support::move_into_place(png_part, png);
-  support::move_into_place(svg_part, svg);
-}
-
-}  // namespace
-
-void check_plot_prefix(const std::string& prefix) {
-  const std::filesystem::path full(prefix);
-  const std::filesystem::path folder = full.has_parent_path() ? full.parent_path() : std::filesystem::path(".");
-  if (full.filename().empty())
-    throw InputError("--plot \"" + prefix + "\": expected a file-name prefix such as out/anthracene");
-  if (!std::filesystem::is_directory(folder))
-    throw InputError("--plot \"" + prefix + "\": the folder " + folder.string() + " does not exist");
-}
-
 void write_pictures(const BandsResult& result, const std::string& prefix, const std::optional<std::string>& gnuplot,
                     std::ostream& messages) {
-  check_plot_prefix(prefix);
-  const std::filesystem::path full(prefix);
-  const std::filesystem::path folder = full.has_parent_path() ? full.parent_path() : std::filesystem::path(".");
-  const std::string stem = full.filename().string();
+  support::check_plot_prefix(prefix);
+  const support::PlotPrefix parts = support::split_plot_prefix(prefix);
+  const std::filesystem::path folder(parts.folder);
+  const std::string& stem = parts.stem;
 
   std::vector<std::string> pictures{"bands"};
   std::vector<PlotText> files = band_plot_files(result, stem);
@@ -287,12 +215,13 @@ void write_pictures(const BandsResult& result, const std::string& prefix, const 
   if (!gnuplot) {
     messages << "qorn-bands: gnuplot not found: wrote the data files and gnuplot scripts; draw the pictures with\n";
     for (const std::string& p : pictures)
-      messages << "  cd " << shell_quoted(folder.string()) << " && gnuplot " << stem << "_" << p << ".gp\n";
+      messages << "  " << support::gnuplot_command_line(folder.string(), stem + "_" + p + ".gp") << "\n";
     messages << "(gnuplot is the Debian package gnuplot-nox)\n";
     return;
   }
   for (const std::string& p : pictures) {
-    draw(*gnuplot, folder, stem, p);
+    const std::string name = stem + "_" + p;
+    support::run_gnuplot(*gnuplot, folder.string(), name + ".gp", {{"png", name + ".png"}, {"svg", name + ".svg"}});
     messages << "qorn-bands: drew " << (folder / (stem + "_" + p)).string() << ".png and .svg (script "
              << stem << "_" << p << ".gp)\n";
   }

@@ -27,17 +27,9 @@ struct PlotText {
 std::vector<PlotText> band_plot_files(const BandsResult& result, const std::string& stem);
 std::vector<PlotText> fermi_plot_files(const BandsResult& result, const std::string& stem);
 
-// The gnuplot program: $QORN_GNUPLOT when set, else `gnuplot` on the PATH;
-// empty when there is none.
-std::optional<std::string> find_gnuplot();
-
-// Refuses (qorn::InputError) a prefix without a file name or in a folder
-// that does not exist, before anything is computed or written.
-void check_plot_prefix(const std::string& prefix);
-
 // Writes the files of every picture next to `prefix`, then draws them with
-// `gnuplot` when given; says on `messages` what was written, or how to draw
-// the pictures without it.  Throws qorn::InputError when a file cannot be
+// `gnuplot` (support::find_gnuplot) when given; says on `messages` what
+// was written, or how to draw the pictures without it.  Throws qorn::InputError when a file cannot be
 // written or gnuplot fails.
 void write_pictures(const BandsResult& result, const std::string& prefix, const std::optional<std::string>& gnuplot,
                     std::ostream& messages);

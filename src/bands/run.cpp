@@ -7,6 +7,7 @@
 #include "qorn/coupling_table.hpp"
 #include "support/command.h"
 #include "support/files.h"
+#include "support/gnuplot.h"
 
 namespace qorn::bands {
 
@@ -17,11 +18,11 @@ int run_bands(const std::vector<std::string>& arguments, std::ostream& out, std:
       out << usage();
       return support::kExitSuccess;
     }
-    if (options.plot) check_plot_prefix(*options.plot);
+    if (options.plot) support::check_plot_prefix(*options.plot);
     const CouplingTable table = read_coupling_table(options.input);
     const BandsResult result = analyse(table, options, err);
     if (options.json) support::write_file_atomically(*options.json, json_report(result).dump(1) + "\n");
-    if (options.plot) write_pictures(result, *options.plot, find_gnuplot(), err);
+    if (options.plot) write_pictures(result, *options.plot, support::find_gnuplot(), err);
     out << text_report(result);
     return support::kExitSuccess;
   });

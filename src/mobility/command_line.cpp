@@ -14,6 +14,20 @@ double positive(const std::string& option, const std::string& text, const char* 
   return x;
 }
 
+// "N1,N2,N3": cells of the supercell along a, b, c, each at least 1.
+Eigen::Vector3i supercell_value(const std::string& text) {
+  std::vector<std::string> fields(1);
+  for (const char c : text) {
+    if (c == ',') fields.emplace_back();
+    else fields.back() += c;
+  }
+  if (fields.size() != 3)
+    throw UsageError("--supercell: expected three cell counts N1,N2,N3 such as 8,10,5, found \"" + text + "\"");
+  Eigen::Vector3i cells;
+  for (int i = 0; i < 3; ++i) cells(i) = support::whole_value("--supercell", fields[static_cast<size_t>(i)], 1, 4096);
+  return cells;
+}
+
 }  // namespace
 
 std::string usage() {
@@ -29,12 +43,17 @@ written by qorn-crystal --json: holes in the HOMO, electrons in the LUMO.
     equation on the periodic network, or from kinetic Monte Carlo (--kmc)
   band: non-degenerate carriers in the tight-binding band with a constant
     relaxation time, mu = e tau <v v> / (kB T), v = (1/hbar) dE/dk
+  transient: transient localisation under dynamic disorder of the couplings,
+    mu = e L^2 / (2 tau_in kB T), L^2 from the tight-binding Hamiltonian of a
+    periodic supercell with Gaussian couplings t + d, sd(d) = s |t|,
+    averaged over disorder realisations
 
 Options:
   --orbital HOMO|LUMO     orbital of the carrier (default HOMO: holes)
   --coupling t_eff|t      transfer integral used (default t_eff)
   --temperature K         temperature in K (default 300)
-  --model hopping|band    transport model (default hopping)
+  --model hopping|band|transient
+                          transport model (default hopping)
   --lambda EV             hopping: reorganisation energy of every bond in eV
                           (default: the molecules' own from the table's
                           "reorganisation", the mean of the two of a bond)
@@ -42,9 +61,20 @@ Options:
                           instead of the exact steady state
   --trajectories N        --kmc: independent walks (default 2000)
   --hops N                --kmc: mean hops of a walk (default 1000)
-  --seed N                --kmc: seed of the random numbers (default 1)
+  --seed N                --kmc, transient: seed of the random numbers
+                          (default 1)
   --tau FS                band: relaxation time in fs (required)
+  --disorder-ratio S      transient: s = sd(t)/|t| of every coupling
+                          (default 0.5)
+  --omega MEV             transient: hbar/tau_in in meV (default 5)
+  --realisations N        transient: disorder realisations (default 50)
+  --supercell N1,N2,N3    transient: cells along a, b, c (default: 48 A or
+                          more along each axis the couplings reach, 1 along
+                          the others)
   --json FILE             machine-readable results
+  --plot PREFIX           PREFIX.dat and PREFIX.gp: mu(theta) = u^T mu u in
+                          the plane of the two largest principal directions,
+                          and PREFIX.png when gnuplot is installed
   --help                  this text
 
 Mobilities in cm^2/(V s), in the Cartesian frame with a along x and b in
@@ -58,6 +88,9 @@ MobilityCommand parse_command_line(const std::vector<std::string>& arguments) {
   bool kmc = false;
   KineticMonteCarloOptions kmc_options;
   bool kmc_settings = false;
+  TransientOptions transient;
+  bool transient_settings = false;
+  bool seed = false;
   using support::valued;
   const std::vector<support::Option> table{
       valued("--orbital",
@@ -78,9 +111,8 @@ MobilityCommand parse_command_line(const std::vector<std::string>& arguments) {
              [&](const std::string& v) {
                if (v == "hopping") options.model = MobilityModel::kHopping;
                else if (v == "band") options.model = MobilityModel::kBand;
-               else if (v == "transient")
-                 throw UsageError("--model transient: transient localisation is not available yet; expected hopping or band");
-               else throw UsageError("--model: expected hopping or band, found \"" + v + "\"");
+               else if (v == "transient") options.model = MobilityModel::kTransient;
+               else throw UsageError("--model: expected hopping, band or transient, found \"" + v + "\"");
              }),
       valued("--lambda",
              [&](const std::string& v) { options.lambda = positive("--lambda", v, "a positive reorganisation energy in eV"); }),
@@ -98,10 +130,32 @@ MobilityCommand parse_command_line(const std::vector<std::string>& arguments) {
       valued("--seed",
              [&](const std::string& v) {
                kmc_options.seed = static_cast<std::uint64_t>(support::whole_value("--seed", v, 0, 2147483647));
-               kmc_settings = true;
+               transient.seed = kmc_options.seed;
+               seed = true;
              }),
       valued("--tau", [&](const std::string& v) { options.tau_fs = positive("--tau", v, "a positive relaxation time in fs"); }),
+      valued("--disorder-ratio",
+             [&](const std::string& v) {
+               transient.disorder_ratio = positive("--disorder-ratio", v, "a positive ratio s = sd(t)/|t|");
+               transient_settings = true;
+             }),
+      valued("--omega",
+             [&](const std::string& v) {
+               transient.omega_meV = positive("--omega", v, "a positive hbar/tau_in in meV");
+               transient_settings = true;
+             }),
+      valued("--realisations",
+             [&](const std::string& v) {
+               transient.realisations = support::whole_value("--realisations", v, 2, 1000000);
+               transient_settings = true;
+             }),
+      valued("--supercell",
+             [&](const std::string& v) {
+               transient.supercell = supercell_value(v);
+               transient_settings = true;
+             }),
       valued("--json", [&](const std::string& v) { command.json = v; }),
+      valued("--plot", [&](const std::string& v) { command.plot = v; }),
   };
   const support::CommandLine line = support::read_command_line(arguments, table, "qorn-mobility");
   command.help = line.help;
@@ -112,8 +166,19 @@ MobilityCommand parse_command_line(const std::vector<std::string>& arguments) {
     throw UsageError("a second input file \"" + line.operands[1] + "\" after \"" + line.operands[0] +
                      "\": expected one pair table");
   command.input = line.operands.front();
-  if (kmc_settings && !kmc) throw UsageError("--trajectories, --hops and --seed set up --kmc: expected --kmc with them");
+  if (kmc_settings && !kmc) throw UsageError("--trajectories and --hops set up --kmc: expected --kmc with them");
+  if (seed && !kmc && options.model != MobilityModel::kTransient)
+    throw UsageError("--seed belongs to --kmc and --model transient: expected one of them with it");
   if (kmc) options.kmc = kmc_options;
+  if (transient_settings && options.model != MobilityModel::kTransient)
+    throw UsageError("--disorder-ratio, --omega, --realisations and --supercell belong to transient localisation: "
+                     "expected --model transient with them");
+  if (options.model == MobilityModel::kTransient) {
+    if (options.lambda || kmc || options.tau_fs)
+      throw UsageError("--lambda, --kmc and --tau belong to the hopping and band models: expected none of them with "
+                       "--model transient");
+    options.transient = transient;
+  }
   if (options.model == MobilityModel::kHopping && options.tau_fs)
     throw UsageError("--tau is the relaxation time of the band model: expected --model band with it");
   if (options.model == MobilityModel::kBand) {

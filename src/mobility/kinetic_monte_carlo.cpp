@@ -3,6 +3,7 @@
 #include <random>
 
 #include "mobility/components.h"
+#include "mobility/random.h"
 #include "qorn/errors.hpp"
 #include "qorn/mobility.hpp"
 
@@ -10,9 +11,7 @@ namespace qorn {
 
 namespace {
 
-// A uniform number in (0, 1] from the top 53 bits of the generator: the
-// same sequence on every platform, never 0 for the logarithm.
-double uniform(std::mt19937_64& engine) { return (static_cast<double>(engine() >> 11) + 1) * 0x1.0p-53; }
+using mobility::uniform;
 
 // The bonds leaving each site with their cumulative rates.
 struct Exits {

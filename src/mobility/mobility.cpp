@@ -25,6 +25,19 @@ MobilityResult carrier_mobility(const CouplingTable& table, const MobilityOption
     }
     return result;
   }
+  if (options.model == MobilityModel::kTransient) {
+    const TightBindingModel model =
+        tight_binding_model(table, TightBindingOptions{options.orbital, options.coupling, OnsiteEnergies::kLevels});
+    try {
+      result.transient = transient_localisation(model, options.orbital == "HOMO", options.temperature,
+                                                options.transient.value_or(TransientOptions{}));
+    } catch (const InputError& error) {
+      throw InputError(table.source + ": " + error.what());
+    }
+    result.options.transient = options.transient.value_or(TransientOptions{});
+    result.mobility = result.transient->mobility;
+    return result;
+  }
   if (!options.tau_fs) throw InputError(table.source + ": the band model needs a relaxation time τ (--tau FS)");
   const TightBindingModel model =
       tight_binding_model(table, TightBindingOptions{options.orbital, options.coupling, OnsiteEnergies::kLevels});

@@ -58,6 +58,20 @@ void check_mobility_options(const MobilityOptions& options, const std::string& s
     throw InputError(source + ": reorganisation energy " + shown(*options.lambda) + " eV, expected a positive λ");
   if (options.tau_fs && !(*options.tau_fs > 0 && std::isfinite(*options.tau_fs)))
     throw InputError(source + ": relaxation time " + shown(*options.tau_fs) + " fs, expected a positive τ");
+  if (const std::optional<TransientOptions>& t = options.transient) {
+    if (!(t->disorder_ratio > 0 && std::isfinite(t->disorder_ratio)))
+      throw InputError(source + ": disorder ratio " + shown(t->disorder_ratio) +
+                       ", expected a positive s = σ/|t| (a perfect crystal has no transient-localisation length)");
+    if (!(t->omega_meV > 0 && std::isfinite(t->omega_meV)))
+      throw InputError(source + ": ħ/τ_in = " + shown(t->omega_meV) + " meV, expected a positive energy");
+    if (t->realisations < 2)
+      throw InputError(source + ": " + std::to_string(t->realisations) +
+                       " disorder realisations, expected at least 2 for a standard error");
+    if (t->supercell && !(t->supercell->minCoeff() >= 1))
+      throw InputError(source + ": a supercell of " + std::to_string((*t->supercell)(0)) + "x" +
+                       std::to_string((*t->supercell)(1)) + "x" + std::to_string((*t->supercell)(2)) +
+                       " cells, expected at least one cell along each axis");
+  }
 }
 
 HoppingNetwork hopping_network(const CouplingTable& table, const MobilityOptions& options) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "qorn/units.hpp"
+
 namespace qorn::mobility {
 
 namespace {
@@ -12,7 +14,12 @@ constexpr const char* kFrame = "Cartesian, a along x, b in the xy plane";
 const char* carrier(const MobilityOptions& options) { return options.orbital == "HOMO" ? "holes" : "electrons"; }
 const char* coupling(const MobilityOptions& options) { return options.coupling == CouplingKind::kT ? "t" : "t_eff"; }
 const char* model_name(const MobilityOptions& options) {
-  return options.model == MobilityModel::kHopping ? "hopping" : "band";
+  switch (options.model) {
+    case MobilityModel::kHopping: return "hopping";
+    case MobilityModel::kBand: return "band";
+    case MobilityModel::kTransient: return "transient";
+  }
+  return "";
 }
 
 std::string number(const char* format, double x) {
@@ -68,8 +75,10 @@ std::string text_report(const MobilityResult& result) {
   out << "Model: " << model_name(o);
   if (o.model == MobilityModel::kHopping)
     out << (o.kmc ? " (Marcus rates, kinetic Monte Carlo)" : " (Marcus rates, exact steady state of the master equation)");
-  else
+  else if (o.model == MobilityModel::kBand)
     out << " (Boltzmann transport, constant relaxation time)";
+  else
+    out << " (transient localisation, mu = e L^2 / (2 tau_in kB T))";
   out << "\nCarriers: " << carrier(o) << " in the " << o.orbital << ", coupling " << coupling(o) << "\n";
   out << "Temperature: " << o.temperature << " K\n";
   if (o.model == MobilityModel::kHopping) {
@@ -82,6 +91,22 @@ std::string text_report(const MobilityResult& result) {
     if (o.kmc)
       out << "Kinetic Monte Carlo: " << o.kmc->trajectories << " walks of " << o.kmc->hops << " hops on average, seed "
           << o.kmc->seed << "; errors are standard errors\n";
+  } else if (o.model == MobilityModel::kTransient) {
+    const TransientOptions& t = *o.transient;
+    const TransientLocalisation& tl = *result.transient;
+    out << "Dynamic disorder: sd(t_ij) = " << t.disorder_ratio << " |t_ij|; hbar/tau_in = " << t.omega_meV
+        << " meV (tau_in = " << number("%.4g", kHbar_eVs / (t.omega_meV / kMeVPerEV) / kSecondsPerFemtosecond) << " fs)\n";
+    out << "Supercell: " << tl.supercell(0) << " x " << tl.supercell(1) << " x " << tl.supercell(2) << " cells, "
+        << tl.sites << " molecules; " << t.realisations << " disorder realisations, seed " << t.seed
+        << "; errors are standard errors over the realisations\n";
+    out << "\nSquared transient-localisation length L^2, angstrom^2 (" << kFrame << "):\n";
+    for (int i = 0; i < 3; ++i) {
+      out << "  ";
+      for (int j = 0; j < 3; ++j) out << number(" %12.5g", tl.length_squared(i, j));
+      out << "   +/-";
+      for (int j = 0; j < 3; ++j) out << number(" %10.2g", tl.length_squared_error(i, j));
+      out << "\n";
+    }
   } else {
     out << "Relaxation time: " << *o.tau_fs << " fs; k mesh " << *result.mesh << " divisions per dispersive axis\n";
   }
@@ -116,6 +141,21 @@ nlohmann::json json_report(const MobilityResult& result) {
                       {"axes", axes_json(*result.mobility.axes_error)}};
     }
     if (result.exact) out["master_equation"] = tensor_json(*result.exact);
+  } else if (o.model == MobilityModel::kTransient) {
+    const TransientOptions& t = *o.transient;
+    const TransientLocalisation& tl = *result.transient;
+    out["disorder_ratio"] = t.disorder_ratio;
+    out["omega"] = t.omega_meV;
+    out["realisations"] = t.realisations;
+    out["seed"] = t.seed;
+    out["supercell"] = {tl.supercell(0), tl.supercell(1), tl.supercell(2)};
+    out["sites"] = tl.sites;
+    out["length_squared"] = matrix_json(tl.length_squared);
+    out["error"] = {{"tensor", matrix_json(*result.mobility.tensor_error)},
+                    {"axes", axes_json(*result.mobility.axes_error)},
+                    {"length_squared", matrix_json(tl.length_squared_error)}};
+    out["units"]["omega"] = "meV";
+    out["units"]["length_squared"] = "angstrom2";
   } else {
     out["tau"] = *o.tau_fs;
     out["mesh"] = *result.mesh;

@@ -13,6 +13,7 @@
 #include "bands/run.h"
 #include "fixtures.h"
 #include "support/command.h"
+#include "support/gnuplot.h"
 
 namespace qorn::testing {
 namespace {
@@ -175,7 +176,7 @@ TEST(BandsCommand, WritesDataAndScriptsWithoutGnuplot) {
 }
 
 TEST(BandsCommand, DrawsPicturesWithGnuplot) {
-  if (!bands::find_gnuplot()) GTEST_SKIP() << "gnuplot is not installed";
+  if (!support::find_gnuplot()) GTEST_SKIP() << "gnuplot is not installed";
   const ScratchFolder scratch;
   const CommandRun r = run_command({kExamples + "square.json", "--electrons-per-molecule", "1", "--mesh", "40", "--fermi-grid", "60",
                      "--plot", scratch.path("sq")});

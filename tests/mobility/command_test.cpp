@@ -1,9 +1,12 @@
 // qorn-mobility in process: the report on the anthracene table, the JSON
 // it writes, and every refused input without an output file.
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,6 +14,7 @@
 #include "mobility/run.h"
 #include "qorn/mobility.hpp"
 #include "support/files.h"
+#include "support/gnuplot.h"
 #include "tables.h"
 
 namespace qorn::testing {
@@ -138,6 +142,70 @@ TEST(MobilityCommand, ReorganisationOfTheTableFileStandsInForLambda) {
   EXPECT_NE(electrons.err.find("\"electron\""), std::string::npos) << electrons.err;
 }
 
+// A transient run writes its L², the standard errors and the supercell to
+// the JSON; --plot writes μ(θ), whose ends are the two largest principal
+// values, and the script (and the picture when gnuplot is installed).
+TEST(MobilityCommand, TransientWritesItsErrorsAndTheAngularPlot) {
+  const CouplingTable rectangle =
+      make_table(orthorhombic(5, 6, 12), {{}}, {{0, 0, {1, 0, 0}, 0.04}, {0, 0, {0, 1, 0}, 0.02}});
+  TemporaryFile table("rectangle.json"), json("transient.json");
+  support::write_file_atomically(table.path, coupling_table_json(rectangle));
+  const std::filesystem::path folder = std::filesystem::path(json.path).parent_path();
+  const std::string prefix = (folder / ("qorn_mobility_plot_" + std::to_string(::getpid()))).string();
+  const Outcome outcome = run({table.path, "--model", "transient", "--realisations", "4", "--supercell", "8,8,1",
+                               "--seed", "5", "--json", json.path, "--plot", prefix});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  for (const char* text : {"Model: transient", "L^2", "8 x 8 x 1 cells, 64 molecules", "4 disorder realisations"})
+    EXPECT_NE(outcome.out.find(text), std::string::npos) << text << "\n" << outcome.out;
+  const nlohmann::json report = read_json(json.path);
+  EXPECT_EQ(report["model"], "transient");
+  EXPECT_EQ(report["disorder_ratio"], 0.5);
+  EXPECT_EQ(report["omega"], 5.0);
+  EXPECT_EQ(report["seed"], 5);
+  EXPECT_EQ(report["supercell"], nlohmann::json({8, 8, 1}));
+  EXPECT_GT(report["error"]["tensor"][0][0].get<double>(), 0);
+  EXPECT_GT(report["length_squared"][0][0].get<double>(), report["length_squared"][1][1].get<double>());
+
+  const std::string data = support::read_text_file(prefix + ".dat");
+  std::istringstream lines(data);
+  std::vector<std::pair<double, double>> samples;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    double theta = 0, mu = 0;
+    fields >> theta >> mu;
+    samples.emplace_back(theta, mu);
+  }
+  ASSERT_EQ(samples.size(), 361u);
+  const double first = report["principal"][0]["value"].get<double>();
+  const double second = report["principal"][1]["value"].get<double>();
+  EXPECT_NEAR(samples[0].second, first, 1e-5 * first);
+  EXPECT_NEAR(samples[90].second, second, 1e-5 * first);
+  EXPECT_NEAR(samples[180].second, first, 1e-5 * first);
+  EXPECT_NE(support::read_text_file(prefix + ".gp").find("set polar"), std::string::npos);
+  if (support::find_gnuplot()) {
+    EXPECT_TRUE(std::filesystem::exists(prefix + ".png")) << outcome.err;
+  }
+  for (const char* ending : {".dat", ".gp", ".png"}) std::filesystem::remove(prefix + ending);
+}
+
+// Without gnuplot the data and the script are written and stderr says how
+// to draw the picture; the command still succeeds.
+TEST(MobilityCommand, PlotWithoutGnuplotWritesTheScriptAndSaysSo) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::string prefix = (folder / ("qorn_mobility_nognuplot_" + std::to_string(::getpid()))).string();
+  ASSERT_EQ(setenv("QORN_GNUPLOT", "/nonexistent/gnuplot", 1), 0);
+  const Outcome outcome = run({anthracene_table_path(), "--lambda", "0.138", "--plot", prefix});
+  unsetenv("QORN_GNUPLOT");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.err.find("gnuplot not found"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("gnuplot qorn_mobility_nognuplot_"), std::string::npos) << outcome.err;
+  EXPECT_TRUE(std::filesystem::exists(prefix + ".dat"));
+  EXPECT_TRUE(std::filesystem::exists(prefix + ".gp"));
+  EXPECT_FALSE(std::filesystem::exists(prefix + ".png"));
+  for (const char* ending : {".dat", ".gp"}) std::filesystem::remove(prefix + ending);
+}
+
 // Each refused with one diagnostic naming what is wrong, a non-zero status
 // and no output file.
 TEST(MobilityCommand, BadInputIsRefusedWithoutWritingTheOutput) {
@@ -171,7 +239,16 @@ TEST(MobilityCommand, BadInputIsRefusedWithoutWritingTheOutput) {
       {{uncoupled_file.path, "--lambda", "0.1", "--kmc"}, 1, "does not percolate"},
       {{dimer_file.path, "--lambda", "0.1"}, 1, "does not percolate"},
       {{uncoupled_file.path, "--model", "band", "--tau", "5"}, 1, "flat"},
-      {{chain_file.path, "--model", "transient"}, 2, "not available yet"},
+      {{chain_file.path, "--model", "transient", "--disorder-ratio", "0"}, 2, "positive ratio"},
+      {{chain_file.path, "--model", "transient", "--disorder-ratio", "-0.5"}, 2, "positive ratio"},
+      {{chain_file.path, "--model", "transient", "--omega", "0"}, 2, "positive hbar/tau_in"},
+      {{chain_file.path, "--model", "transient", "--temperature", "0"}, 2, "positive temperature"},
+      {{chain_file.path, "--model", "transient", "--supercell", "4,4"}, 2, "three cell counts"},
+      {{chain_file.path, "--model", "transient", "--supercell", "4000,2,1"}, 1, "at most 4096"},
+      {{chain_file.path, "--model", "transient", "--tau", "5"}, 2, "--tau"},
+      {{chain_file.path, "--lambda", "0.1", "--disorder-ratio", "0.3"}, 2, "--model transient"},
+      {{uncoupled_file.path, "--model", "transient"}, 1, "non-zero coupling"},
+      {{chain_file.path, "--lambda", "0.1", "--plot", "/nonexistent/folder/mu"}, 1, "does not exist"},
       {{chain_file.path, "--model", "band"}, 2, "--tau"},
       {{chain_file.path, "--orbital", "HOMO-1", "--lambda", "0.1"}, 2, "HOMO"},
       {{chain_file.path, "--lambda", "0.1", "--seed", "4"}, 2, "--kmc"},
@@ -194,7 +271,7 @@ TEST(MobilityCommand, HelpNamesEveryOption) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--orbital", "--coupling", "--temperature", "--model", "--lambda", "--kmc", "--seed",
-                             "--tau", "--json"})
+                             "--tau", "--disorder-ratio", "--omega", "--realisations", "--supercell", "--json", "--plot"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
