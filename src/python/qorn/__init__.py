@@ -70,10 +70,11 @@ __all__ = [name for name in dir(_qorn) if not name.startswith("_") and name not 
 
 
 def __getattr__(name):
-    """qorn.dft_couplings, loaded when first asked for: the submodule, callable as the function."""
-    if name == "dft_couplings":
+    """qorn.dft_couplings and qorn.dft_reorganisation, loaded when first asked for: the submodules,
+    each callable as its function."""
+    if name in ("dft_couplings", "dft_reorganisation"):
         # import_module, not "from . import": that form asks this function again before importing.
-        return importlib.import_module(".dft_couplings", __name__)
+        return importlib.import_module("." + name, __name__)
     raise AttributeError(f"module 'qorn' has no attribute '{name}'")
 
 _QUANTITIES = ("S", "S_classic", "t", "J", "t_eff")
