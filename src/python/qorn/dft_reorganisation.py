@@ -99,7 +99,7 @@ def _energy(psi4, symbols, positions, state, settings, name):
 
 def dft_reorganisation(molecule, functional="B3LYP", basis="6-31G*", threads=1, log=None, *, name=None,
                        memory="2 GB", g_convergence="gau", geom_maxiter=100, e_convergence=1e-8,
-                       d_convergence=1e-8, scf_type="df", progress=sys.stderr):
+                       d_convergence=1e-8, scf_type="df", ion_displacement=0.0, progress=sys.stderr):
     """Reorganisation energies of hole and electron (eV), four-point scheme, from Psi4.
 
     molecule        an XYZ file, an ase.Atoms, a qorn Molecule or (symbols, positions in Å): the
@@ -112,6 +112,10 @@ def dft_reorganisation(molecule, functional="B3LYP", basis="6-31G*", threads=1, 
                     4.5e-4, rms force 3e-4 hartree/bohr, max step 1.8e-3, rms step 1.2e-3 bohr),
                     "qchem" (Psi4's default), "gau_tight", ...
     e_convergence, d_convergence   SCF convergence (Psi4's defaults for gradients)
+    ion_displacement  Å: the ions start from the start moved by a fixed pseudo-random displacement of
+                    this root-mean-square size per atom (seed 0), so that an ion can leave a symmetric
+                    saddle point (the planar ethylene cation; an optimiser keeps any symmetry the
+                    start and the gradient share); 0 starts them from `molecule` itself
     progress        a stream for one line per finished Psi4 run (None: silent)
 
     Returns a dict: "hole" and "electron" (eV); "relaxation" (eV): "cation", "neutral_from_cation",
@@ -129,7 +133,7 @@ def dft_reorganisation(molecule, functional="B3LYP", basis="6-31G*", threads=1, 
     settings = {"functional": str(functional), "basis": str(basis), "threads": int(threads), "memory": str(memory),
                 "g_convergence": str(g_convergence), "geom_maxiter": int(geom_maxiter),
                 "e_convergence": float(e_convergence), "d_convergence": float(d_convergence),
-                "scf_type": str(scf_type)}
+                "scf_type": str(scf_type), "ion_displacement_A": float(ion_displacement)}
     psi4 = _psi4()
     if log is None:
         psi4.core.be_quiet()
@@ -145,7 +149,9 @@ def dft_reorganisation(molecule, functional="B3LYP", basis="6-31G*", threads=1, 
     energies = {state: {} for state in STATES}
     positions = {}
     for state in STATES:
-        energies[state][state], positions[state] = _optimise(psi4, symbols, molecule.positions, state, settings, name)
+        start_positions = molecule.positions if state == "neutral" else \
+            molecule.positions + displacement(len(symbols), settings["ion_displacement_A"])
+        energies[state][state], positions[state] = _optimise(psi4, symbols, start_positions, state, settings, name)
         report(f"{state} optimised, E = {energies[state][state]:.8f} hartree")
     for ion in ("cation", "anion"):
         energies[ion]["neutral"] = _energy(psi4, symbols, positions["neutral"], ion, settings, name)
@@ -174,6 +180,14 @@ def dft_reorganisation(molecule, functional="B3LYP", basis="6-31G*", threads=1, 
                   "positions": "angstrom", "wall_time_s": "s"},
         "wall_time_s": time.monotonic() - start,
     }
+
+
+def displacement(atoms, rms):
+    """A fixed pseudo-random displacement (atoms x 3, Å) whose root-mean-square length per atom is `rms`."""
+    if rms == 0:
+        return np.zeros((atoms, 3))
+    step = np.random.default_rng(0).standard_normal((atoms, 3))
+    return step * (rms / np.sqrt(np.mean(np.sum(step * step, axis=1))))
 
 
 def _atomic_number(symbol):
