@@ -26,6 +26,7 @@ and reorganisation energies:
 and DFT reference couplings with Psi4 (imported on first use, not here):
 
     dft_couplings(a, b) or dft_couplings(crystal, pairs=None)  python3 -m qorn.dft_couplings
+    dft_reorganisation(molecule, functional="B3LYP", basis="6-31G*") -> {"hole", "electron", ...}
 
 Every default is the C++ library's (its option structs, bound as
 EhtOptions, PairOptions, CouplingOptions, BandsOptions, ...), and every
@@ -66,7 +67,8 @@ if hasattr(_qorn, "xtb_dimer_coupling"):
     from ._qorn import reorganisation, xtb_dimer_coupling
 
 __all__ = [name for name in dir(_qorn) if not name.startswith("_") and name not in
-           ("eht_file", "eht_molecule", "crystal_file", "crystal_structure")] + ["eht", "crystal", "bands", "dft_couplings"]
+           ("eht_file", "eht_molecule", "crystal_file", "crystal_structure")] + [
+               "eht", "crystal", "bands", "dft_couplings", "dft_reorganisation"]
 
 
 def __getattr__(name):
