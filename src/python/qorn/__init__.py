@@ -27,6 +27,7 @@ and reorganisation energies:
 and DFT reference couplings with Psi4 (imported on first use, not here):
 
     dft_couplings(a, b) or dft_couplings(crystal, pairs=None)  python3 -m qorn.dft_couplings
+    dft_reorganisation(molecule, functional="B3LYP", basis="6-31G*") -> {"hole", "electron", ...}
 
 Every default is the C++ library's (its option structs, bound as
 EhtOptions, PairOptions, CouplingOptions, BandsOptions, ...), and every
@@ -68,14 +69,15 @@ if hasattr(_qorn, "xtb_dimer_coupling"):
 
 __all__ = [name for name in dir(_qorn) if not name.startswith("_") and name not in
            ("eht_file", "eht_molecule", "crystal_file", "crystal_structure", "mobility_document")] + \
-    ["eht", "crystal", "bands", "mobility", "dft_couplings"]
+    ["eht", "crystal", "bands", "mobility", "dft_couplings", "dft_reorganisation"]
 
 
 def __getattr__(name):
-    """qorn.dft_couplings, loaded when first asked for: the submodule, callable as the function."""
-    if name == "dft_couplings":
+    """qorn.dft_couplings and qorn.dft_reorganisation, loaded when first asked for: the submodules,
+    each callable as its function."""
+    if name in ("dft_couplings", "dft_reorganisation"):
         # import_module, not "from . import": that form asks this function again before importing.
-        return importlib.import_module(".dft_couplings", __name__)
+        return importlib.import_module("." + name, __name__)
     raise AttributeError(f"module 'qorn' has no attribute '{name}'")
 
 _QUANTITIES = ("S", "S_classic", "t", "J", "t_eff")
