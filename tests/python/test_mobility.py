@@ -5,6 +5,7 @@ import os
 import pathlib
 import subprocess
 
+import numpy.testing
 import pytest
 
 import qorn
@@ -37,7 +38,9 @@ def test_a_crystal_result_goes_straight_in():
     crystal = qorn.crystal(ANTHRACENE_CIF, progress=lambda done, total: None)
     from_result = qorn.mobility(crystal, lambda_=0.138)
     assert from_result["units"]["mobility"] == "cm2/(V s)"
-    assert from_result["tensor"] == pytest.approx(qorn.mobility(TABLE, lambda_=0.138)["tensor"], rel=1e-6)
+    # The committed table holds the couplings to the digits JSON keeps.
+    numpy.testing.assert_allclose(from_result["tensor"], qorn.mobility(TABLE, lambda_=0.138)["tensor"],
+                                  rtol=1e-6, atol=1e-9)
 
 
 @pytest.mark.parametrize("options", [{}, {"lambda_": -0.1}, {"lambda_": 0.1, "temperature": 0},
