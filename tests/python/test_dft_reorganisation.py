@@ -80,6 +80,8 @@ def test_lambdas_do_not_depend_on_the_frame(lih):
 def test_errors_name_the_molecule_and_the_state(psi4):
     with pytest.raises(ValueError, match="LiH2: 5 electrons"):
         qorn.dft_reorganisation((["Li", "H", "H"], [[0, 0, 0], [0, 0, 1.6], [0, 0, 3.2]]), name="LiH2", **SETTINGS)
+    with pytest.raises(ValueError, match="H2: 2 electrons; at least 4"):
+        qorn.dft_reorganisation((["H", "H"], [[0, 0, 0], [0, 0, 0.74]]), name="H2", **SETTINGS)
     stretched = (LIH[0], [[0.0, 0.0, 0.0], [0.0, 0.0, 2.4]])
     with pytest.raises(RuntimeError, match=r"LiH: neutral \(charge 0, multiplicity 1\): the geometry optimisation"):
         qorn.dft_reorganisation(stretched, name="LiH", geom_maxiter=1, **SETTINGS)

@@ -64,8 +64,8 @@ def _options(psi4, settings, state):
 
 def _describe(name, state):
     charge, multiplicity = STATES[state]
-    return f"{name}: {state} (charge {charge:+d}, multiplicity {multiplicity})" if charge else \
-        f"{name}: {state} (charge 0, multiplicity {multiplicity})"
+    sign = f"{charge:+d}" if charge else "0"
+    return f"{name}: {state} (charge {sign}, multiplicity {multiplicity})"
 
 
 def _optimise(psi4, symbols, positions, state, settings, name):
@@ -130,6 +130,9 @@ def dft_reorganisation(molecule, functional="B3LYP", basis="6-31G*", threads=1, 
     electrons = sum(_atomic_number(s) for s in symbols)
     if electrons % 2:
         raise ValueError(f"{name}: {electrons} electrons; the neutral molecule must be closed-shell")
+    if electrons < 4:
+        # a one-electron cation has no beta electron, and Psi4 1.3.2's UHF gradient then crashes the process
+        raise ValueError(f"{name}: {electrons} electrons; at least 4 needed (the cation needs a beta electron)")
     settings = {"functional": str(functional), "basis": str(basis), "threads": int(threads), "memory": str(memory),
                 "g_convergence": str(g_convergence), "geom_maxiter": int(geom_maxiter),
                 "e_convergence": float(e_convergence), "d_convergence": float(d_convergence),
