@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -40,13 +41,24 @@ TEST(ParallelFor, UsesTheThreadsItIsGiven) {
   EXPECT_EQ(seen.size(), 2u);
 }
 
+// Items after the failing one wait for its throw and then take a while, so
+// that the work still left when the failure is recorded is most of it,
+// however the threads are scheduled.
 TEST(ParallelFor, CarriesTheFailureToTheCallerAndStopsHandingOutWork) {
   std::atomic<std::size_t> started{0};
+  std::atomic<bool> thrown{false};
   constexpr std::size_t kCount = 100000;
   try {
     parallel_for(kCount, 4, [&](std::size_t i) {
       ++started;
-      if (i == 10) throw std::runtime_error("index 10 failed");
+      if (i == 10) {
+        thrown = true;
+        throw std::runtime_error("index 10 failed");
+      }
+      if (i > 10) {
+        while (!thrown) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
     });
     ADD_FAILURE() << "no exception";
   } catch (const std::runtime_error& e) {
