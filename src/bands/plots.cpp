@@ -9,17 +9,13 @@
 #include "qorn/errors.hpp"
 #include "support/files.h"
 #include "support/gnuplot.h"
+#include "support/text.h"
 
 namespace qorn::bands {
 
 namespace {
 
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, pattern, args...);
-  return buffer;
-}
+using support::format;
 
 using support::gnuplot_quoted;
 

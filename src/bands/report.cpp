@@ -4,18 +4,15 @@
 #include <cstdio>
 #include <sstream>
 
+#include "support/text.h"
+
 namespace qorn::bands {
 
 namespace {
 
 using nlohmann::json;
 
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, pattern, args...);
-  return buffer;
-}
+using support::format;
 
 // A number as printed, without the sign of a value that rounds to zero.
 std::string unsigned_zero(std::string text) {

@@ -9,17 +9,13 @@
 
 #include "support/files.h"
 #include "support/gnuplot.h"
+#include "support/text.h"
 
 namespace qorn::mobility {
 
 namespace {
 
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, pattern, args...);
-  return buffer;
-}
+using support::format;
 
 std::string vector_text(const Eigen::Vector3d& v) { return format("(%.4f, %.4f, %.4f)", v(0), v(1), v(2)); }
 

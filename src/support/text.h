@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,14 @@ std::string shown(std::string_view text);
 
 // The items with `separator` between them: "eht, calibrated".
 std::string joined(const std::vector<std::string>& items, const std::string& separator);
+
+// printf-style text of at most 511 characters: numbers in reports and plots.
+template <typename... Args>
+std::string format(const char* pattern, Args... args) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, pattern, args...);
+  return buffer;
+}
 
 // "FILE, line N: what"
 std::string located(const std::string& file, int line, const std::string& what);
