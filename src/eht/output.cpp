@@ -1,9 +1,13 @@
 #include "eht/output.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -21,35 +25,151 @@ std::string formula_name(const EhtOptions& options) {
   return formatted("%s Wolfsberg-Helmholz formula, K = %.4g", options.weighted ? "weighted" : "plain", options.k);
 }
 
-// A real as nlohmann::json writes it: the shortest text that reads back
-// as the same double, ".0" after a whole number, null for a NaN or an
-// infinity.
-void append_json_number(std::string& out, double value) {
-  if (!std::isfinite(value)) {
-    out += "null";
-    return;
-  }
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  out.append(text, end);
-  if (std::all_of(text, end, [](char c) { return c == '-' || (c >= '0' && c <= '9'); })) out += ".0";
-}
+// JSON in the layout of nlohmann::json's dump(1), written straight into one
+// string: one space of indent per level, `"key": value`, an empty array as
+// `[]`.  The document is about 2 n^2 reals; a tree of JSON values first
+// would cost more than the run itself.
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::string& out) : out_(out) {}
 
-// `"key": [[...], ...]` of a matrix, row by row, in the layout of
-// nlohmann::json's dump(1) one level deep.  The two n x n matrices are most
-// of the file: written directly they skip a tree of n^2 JSON values.
-std::string json_matrix(const std::string& key, const Matrix<double>& m) {
-  std::string out = " \"" + key + "\": [";
-  for (std::size_t i = 0; i < m.rows; ++i) {
-    out += i ? ",\n  [" : "\n  [";
-    for (std::size_t k = 0; k < m.cols; ++k) {
-      out += k ? ",\n   " : "\n   ";
-      append_json_number(out, m.data[i * m.cols + k]);
-    }
-    out += m.cols ? "\n  ]" : "]";
+  void open(char bracket) {
+    next();
+    out_ += bracket;
+    ++depth_;
+    first_ = true;
   }
-  out += m.rows ? "\n ]" : "]";
-  return out;
+  void close(char bracket) {
+    --depth_;
+    if (!first_) new_line();
+    out_ += bracket;
+    first_ = false;
+  }
+  void key(std::string_view name) {
+    next();
+    quoted(name);
+    out_ += ": ";
+    after_key_ = true;
+  }
+  void string(const std::string& value) {
+    next();
+    quoted(value);
+  }
+  void integer(long value) {
+    next();
+    char text[24];
+    out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+  }
+  void null() {
+    next();
+    out_ += "null";
+  }
+  // A real as nlohmann::json writes it (Grisu2, ".0" after a whole number,
+  // null for a NaN or an infinity).
+  void real(double value) {
+    next();
+    if (!std::isfinite(value)) {
+      out_ += "null";
+      return;
+    }
+    char text[64];
+    out_.append(text, nlohmann::detail::to_chars(text, text + sizeof text, value));
+  }
+  void reals(const std::vector<double>& values) {
+    open('[');
+    for (double v : values) real(v);
+    close(']');
+  }
+
+  // A matrix as an array of rows.  Its reals are the shortest text that
+  // reads back as the same double (std::to_chars, ".0" after a whole
+  // number).  An element equal to its transpose, bit for bit, takes the
+  // text already written for that one: the overlap matrix is symmetric.
+  void matrix(const Matrix<double>& m) {
+    const bool square = m.rows == m.cols;
+    std::vector<std::uint32_t> start(square ? m.data.size() : 0);
+    std::vector<std::uint8_t> length(start.size());
+    open('[');
+    for (std::size_t i = 0; i < m.rows; ++i) {
+      open('[');
+      for (std::size_t k = 0; k < m.cols; ++k) {
+        next();
+        const std::size_t at = i * m.cols + k;
+        const std::size_t mirror = k * m.cols + i;
+        if (square && k < i && std::bit_cast<std::uint64_t>(m.data[at]) == std::bit_cast<std::uint64_t>(m.data[mirror])) {
+          start[at] = start[mirror];
+          length[at] = length[mirror];
+          out_.append(out_, start[at], length[at]);
+          continue;
+        }
+        const std::size_t before = out_.size();
+        shortest_real(m.data[at]);
+        if (square) {
+          start[at] = static_cast<std::uint32_t>(before);
+          length[at] = static_cast<std::uint8_t>(out_.size() - before);
+        }
+      }
+      close(']');
+    }
+    close(']');
+  }
+
+ private:
+  void new_line() {
+    out_ += '\n';
+    out_.append(static_cast<std::size_t>(depth_), ' ');
+  }
+  // Before a value: the separator from the one before it, unless it
+  // follows its key.
+  void next() {
+    if (after_key_) {
+      after_key_ = false;
+      return;
+    }
+    if (!first_) out_ += ',';
+    first_ = false;
+    if (depth_ > 0) new_line();
+  }
+  // Text of printable ASCII without quotes or backslashes as it is; any
+  // other through nlohmann::json, for its escapes and its refusal of text
+  // that is not UTF-8.
+  void quoted(std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return c >= ' ' && c <= '~' && c != '"' && c != '\\'; });
+    if (plain) {
+      out_ += '"';
+      out_ += text;
+      out_ += '"';
+    } else {
+      out_ += nlohmann::json(std::string(text)).dump();
+    }
+  }
+  void shortest_real(double value) {
+    if (!std::isfinite(value)) {
+      out_ += "null";
+      return;
+    }
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out_.append(text, end);
+    if (std::all_of(text, end, [](char c) { return c == '-' || (c >= '0' && c <= '9'); })) out_ += ".0";
+  }
+
+  std::string& out_;
+  int depth_ = 0;
+  bool first_ = true;
+  bool after_key_ = true;  // the document itself follows no separator
+};
+
+// Room for the whole document, so that the string never moves: a matrix
+// element takes at most 31 characters (separator, indent, 24 for a double,
+// ".0"), a basis function's object under 400.
+std::size_t json_size_bound(const RunDescription& run, const EhtResult& result) {
+  std::size_t bound = 4096 + run.input.size() + 6 * run.comment.size();
+  for (const std::string& p : run.parameters) bound += 6 * p.size() + 8;
+  bound += 160 * result.molecule.atoms.size() + 400 * result.hii.size();
+  bound += 31 * (result.coefficients.data.size() + result.overlap.data.size()) + 8 * (result.coefficients.rows + result.overlap.rows);
+  return bound;
 }
 
 }  // namespace
@@ -104,56 +224,115 @@ std::string report_text(const RunDescription& run, const EhtResult& result, cons
 }
 
 std::string json_text(const RunDescription& run, const EhtResult& result, const Populations& populations) {
-  using Json = nlohmann::ordered_json;
   const Frontier f = frontier(result);
-  Json j;
-  j["units"] = {{"energy", "eV"}, {"position", "angstrom"}, {"zeta", "1/bohr"}, {"charge", "e"},
-                {"population", "electrons"}, {"cutoff", "bohr"}};
-  j["input"] = run.input;
-  j["comment"] = run.comment;
-  j["parameters"] = run.parameters;
-  j["formula"] = run.options.weighted ? "weighted" : "plain";
-  j["k"] = run.options.k;
-  j["cutoff_bohr"] = std::isinf(run.options.cutoff_bohr) ? Json(nullptr) : Json(run.options.cutoff_bohr);
-  j["charge"] = result.charge;
-  j["electrons"] = result.electrons;
-  Json atoms = Json::array();
-  for (const Atom& a : result.molecule.atoms)
-    atoms.push_back({{"element", a.element}, {"position", {a.position[0], a.position[1], a.position[2]}}});
-  j["atoms"] = atoms;
-  Json basis = Json::array();
+  std::string out;
+  out.reserve(json_size_bound(run, result));
+  JsonWriter j(out);
+  j.open('{');
+  j.key("units");
+  j.open('{');
+  for (const auto& [quantity, unit] : {std::pair{"energy", "eV"}, {"position", "angstrom"}, {"zeta", "1/bohr"},
+                                       {"charge", "e"}, {"population", "electrons"}, {"cutoff", "bohr"}}) {
+    j.key(quantity);
+    j.string(unit);
+  }
+  j.close('}');
+  j.key("input");
+  j.string(run.input);
+  j.key("comment");
+  j.string(run.comment);
+  j.key("parameters");
+  j.open('[');
+  for (const std::string& p : run.parameters) j.string(p);
+  j.close(']');
+  j.key("formula");
+  j.string(run.options.weighted ? "weighted" : "plain");
+  j.key("k");
+  j.real(run.options.k);
+  j.key("cutoff_bohr");
+  if (std::isinf(run.options.cutoff_bohr)) j.null();
+  else j.real(static_cast<double>(run.options.cutoff_bohr));
+  j.key("charge");
+  j.integer(result.charge);
+  j.key("electrons");
+  j.real(result.electrons);
+  j.key("atoms");
+  j.open('[');
+  for (const Atom& a : result.molecule.atoms) {
+    j.open('{');
+    j.key("element");
+    j.string(a.element);
+    j.key("position");
+    j.open('[');
+    for (double x : a.position) j.real(x);
+    j.close(']');
+    j.close('}');
+  }
+  j.close(']');
+  j.key("basis");
+  j.open('[');
   const std::vector<BasisFunction> functions = basis_functions(result.basis);
   for (std::size_t k = 0; k < functions.size(); ++k) {
     const BasisFunction& b = functions[k];
-    Json terms = Json::array();
-    for (const ExponentTerm& t : result.basis.shells[static_cast<std::size_t>(b.shell)].terms)
-      terms.push_back({{"zeta", t.zeta}, {"weight", t.weight}});
-    basis.push_back({{"atom", b.atom},
-                     {"element", result.molecule.atoms[static_cast<std::size_t>(b.atom)].element},
-                     {"n", b.n},
-                     {"l", b.l},
-                     {"m", b.m},
-                     {"label", function_label(b.n, b.l, b.m)},
-                     {"hii", result.hii[k]},
-                     {"terms", terms}});
+    j.open('{');
+    j.key("atom");
+    j.integer(b.atom);
+    j.key("element");
+    j.string(result.molecule.atoms[static_cast<std::size_t>(b.atom)].element);
+    j.key("n");
+    j.integer(b.n);
+    j.key("l");
+    j.integer(b.l);
+    j.key("m");
+    j.integer(b.m);
+    j.key("label");
+    j.string(function_label(b.n, b.l, b.m));
+    j.key("hii");
+    j.real(result.hii[k]);
+    j.key("terms");
+    j.open('[');
+    for (const ExponentTerm& t : result.basis.shells[static_cast<std::size_t>(b.shell)].terms) {
+      j.open('{');
+      j.key("zeta");
+      j.real(t.zeta);
+      j.key("weight");
+      j.real(t.weight);
+      j.close('}');
+    }
+    j.close(']');
+    j.close('}');
   }
-  j["basis"] = basis;
-  j["levels"] = result.levels;
-  j["occupations"] = result.occupations;
-  j["homo"] = result.homo;
-  j["lumo"] = result.lumo;
-  j["somo"] = f.somo;
-  j["gap"] = f.gap ? Json(*f.gap) : Json(nullptr);
-  Json tail;
-  tail["mulliken"] = {{"gross_populations", populations.gross},
-                      {"atomic_populations", populations.atoms},
-                      {"atomic_charges", populations.charges}};
-  // The keys in order: the head's dump without its closing "\n}", the
-  // matrices, the tail's dump without its opening "{\n".
-  std::string out = j.dump(1);
-  out.resize(out.size() - 2);
-  out += ",\n" + json_matrix("coefficients", result.coefficients) + ",\n" + json_matrix("overlap", result.overlap) +
-         ",\n" + tail.dump(1).substr(2) + "\n";
+  j.close(']');
+  j.key("levels");
+  j.reals(result.levels);
+  j.key("occupations");
+  j.reals(result.occupations);
+  j.key("homo");
+  j.integer(result.homo);
+  j.key("lumo");
+  j.integer(result.lumo);
+  j.key("somo");
+  j.open('[');
+  for (int s : f.somo) j.integer(s);
+  j.close(']');
+  j.key("gap");
+  if (f.gap) j.real(*f.gap);
+  else j.null();
+  j.key("coefficients");
+  j.matrix(result.coefficients);
+  j.key("overlap");
+  j.matrix(result.overlap);
+  j.key("mulliken");
+  j.open('{');
+  j.key("gross_populations");
+  j.reals(populations.gross);
+  j.key("atomic_populations");
+  j.reals(populations.atoms);
+  j.key("atomic_charges");
+  j.reals(populations.charges);
+  j.close('}');
+  j.close('}');
+  out += '\n';
   return out;
 }
 
