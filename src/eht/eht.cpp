@@ -32,19 +32,16 @@ const EhtElement& element_of(const Molecule& molecule, std::size_t atom, const E
   return it->second;
 }
 
-Matrix<double> to_matrix(const RowMajor& m) {
-  Matrix<double> out(static_cast<std::size_t>(m.rows()), static_cast<std::size_t>(m.cols()));
-  Eigen::Map<RowMajor>(out.data.data(), m.rows(), m.cols()) = m;
-  return out;
-}
-
-// Each MO's sign fixed by its largest coefficient, which is made positive,
-// so that the output does not depend on the eigensolver's choice.
-void fix_signs(Eigen::MatrixXd& vectors) {
-  for (Eigen::Index k = 0; k < vectors.cols(); ++k) {
+// Each MO (a row of the coefficients) with its sign fixed by its largest
+// coefficient, which is made positive, so that the output does not depend
+// on the eigensolver's choice.
+void fix_signs(Matrix<double>& coefficients) {
+  const auto n = static_cast<Eigen::Index>(coefficients.cols);
+  for (std::size_t k = 0; k < coefficients.rows; ++k) {
+    Eigen::Map<Eigen::RowVectorXd> mo(coefficients.data.data() + k * coefficients.cols, n);
     Eigen::Index largest = 0;
-    vectors.col(k).cwiseAbs().maxCoeff(&largest);
-    if (vectors(largest, k) < 0.0) vectors.col(k) = -vectors.col(k);
+    mo.cwiseAbs().maxCoeff(&largest);
+    if (mo(largest) < 0.0) mo = -mo;
   }
 }
 
@@ -149,11 +146,15 @@ MoSet solve_eht(const Matrix<double>& hamiltonian, const Matrix<double>& overlap
     throw InputError("the overlap matrix of the basis is not positive definite (nearly coincident "
                      "atoms or linearly dependent functions); expected a molecule with distinct atoms");
   }
-  Eigen::MatrixXd vectors = solver.eigenvectors();
-  fix_signs(vectors);
+  // Column k of the eigenvectors (column-major) is MO k: stored as they
+  // are, they are the row-major coefficients, row k MO k.
+  const Eigen::MatrixXd& vectors = solver.eigenvectors();
   MoSet mos;
   mos.levels.assign(solver.eigenvalues().data(), solver.eigenvalues().data() + n);
-  mos.coefficients = to_matrix(vectors.transpose());
+  mos.coefficients.rows = overlap.rows;
+  mos.coefficients.cols = overlap.rows;
+  mos.coefficients.data.assign(vectors.data(), vectors.data() + vectors.size());
+  fix_signs(mos.coefficients);
   return mos;
 }
 

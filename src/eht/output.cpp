@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -85,30 +87,45 @@ class JsonWriter {
   // reads back as the same double (std::to_chars, ".0" after a whole
   // number).  An element equal to its transpose, bit for bit, takes the
   // text already written for that one: the overlap matrix is symmetric.
+  // Each row is put together in a buffer of its own and appended whole.
   void matrix(const Matrix<double>& m) {
     const bool square = m.rows == m.cols;
     std::vector<std::uint32_t> start(square ? m.data.size() : 0);
     std::vector<std::uint8_t> length(start.size());
     open('[');
+    // ",\n" and the indent of an element, copied whole (a fixed size) and
+    // the cursor moved on by its length.
+    char separator[kSeparatorRoom];
+    const std::size_t separator_length = 2 + static_cast<std::size_t>(depth_) + 1;
+    assert(separator_length < kSeparatorRoom);
+    std::fill_n(separator, kSeparatorRoom, ' ');
+    separator[0] = ',';
+    separator[1] = '\n';
+    std::vector<char> row(m.cols * (kLongestReal + separator_length) + kSeparatorRoom);
     for (std::size_t i = 0; i < m.rows; ++i) {
       open('[');
+      const std::size_t row_start = out_.size();
+      char* p = row.data();
       for (std::size_t k = 0; k < m.cols; ++k) {
-        next();
+        const std::size_t skip = k == 0 ? 1 : 0;  // no comma before the first
+        std::memcpy(p, separator + skip, kSeparatorRoom - 1);
+        p += separator_length - skip;
         const std::size_t at = i * m.cols + k;
         const std::size_t mirror = k * m.cols + i;
-        if (square && k < i && std::bit_cast<std::uint64_t>(m.data[at]) == std::bit_cast<std::uint64_t>(m.data[mirror])) {
-          start[at] = start[mirror];
-          length[at] = length[mirror];
-          out_.append(out_, start[at], length[at]);
-          continue;
+        char* const text = p;
+        if (square && k < i &&
+            std::bit_cast<std::uint64_t>(m.data[at]) == std::bit_cast<std::uint64_t>(m.data[mirror])) {
+          p = std::copy_n(out_.data() + start[mirror], length[mirror], p);
+        } else {
+          p = shortest_real(p, m.data[at]);
         }
-        const std::size_t before = out_.size();
-        shortest_real(m.data[at]);
         if (square) {
-          start[at] = static_cast<std::uint32_t>(before);
-          length[at] = static_cast<std::uint8_t>(out_.size() - before);
+          start[at] = static_cast<std::uint32_t>(row_start + static_cast<std::size_t>(text - row.data()));
+          length[at] = static_cast<std::uint8_t>(p - text);
         }
       }
+      out_.append(row.data(), p);
+      first_ = m.cols == 0;
       close(']');
     }
     close(']');
@@ -144,15 +161,19 @@ class JsonWriter {
       out_ += nlohmann::json(std::string(text)).dump();
     }
   }
-  void shortest_real(double value) {
-    if (!std::isfinite(value)) {
-      out_ += "null";
-      return;
+  // The longest shortest text of a double, "-2.2250738585072014e-308",
+  // and ".0".
+  static constexpr std::size_t kLongestReal = 26;
+  static constexpr std::size_t kSeparatorRoom = 16;
+  static char* shortest_real(char* text, double value) {
+    if (!std::isfinite(value)) return std::copy_n("null", 4, text);
+    char* const end = std::to_chars(text, text + kLongestReal, value).ptr;
+    if (std::all_of(text, end, [](char c) { return c == '-' || (c >= '0' && c <= '9'); })) {
+      *end = '.';
+      end[1] = '0';
+      return end + 2;
     }
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    out_.append(text, end);
-    if (std::all_of(text, end, [](char c) { return c == '-' || (c >= '0' && c <= '9'); })) out_ += ".0";
+    return end;
   }
 
   std::string& out_;
@@ -162,8 +183,8 @@ class JsonWriter {
 };
 
 // Room for the whole document, so that the string never moves: a matrix
-// element takes at most 31 characters (separator, indent, 24 for a double,
-// ".0"), a basis function's object under 400.
+// element takes at most 31 characters (separator, indent, the longest
+// double with ".0"), a basis function's object under 400.
 std::size_t json_size_bound(const RunDescription& run, const EhtResult& result) {
   std::size_t bound = 4096 + run.input.size() + 6 * run.comment.size();
   for (const std::string& p : run.parameters) bound += 6 * p.size() + 8;
