@@ -52,33 +52,41 @@ int LocalOverlapTables::index(int nA, int nB, int lA, int lB, int m) {
   return (nA - 1) + kMaxN * ((nB - 1) + kMaxN * (lA + (kMaxL + 1) * (lB + (kMaxL + 1) * m)));
 }
 
-LocalOverlapTables::LocalOverlapTables(const ExpansionRuns& runs) {
+LocalOverlapTables::LocalOverlapTables(const ExpansionRuns& runs) : runs_(runs) {
+  build(1, kFirstBuiltN, terms_);
+}
+
+void LocalOverlapTables::build(int lowest_n, int highest_n, std::vector<ProductTerm>& terms) const {
   std::array<int, kLargestProductTable> table{};
   for (int lA = 0; lA <= kMaxL; ++lA)
-    for (int nA = lA + 1; nA <= kMaxN; ++nA)
+    for (int nA = lA + 1; nA <= highest_n; ++nA)
       for (int lB = 0; lB <= kMaxL; ++lB)
-        for (int nB = lB + 1; nB <= kMaxN; ++nB)
+        for (int nB = lB + 1; nB <= highest_n; ++nB) {
+          if (std::max(nA, nB) < lowest_n) continue;
           for (int m = 0; m <= std::min(lA, lB); ++m) {
             const int nt = nA + nB + 1;
-            fill_product_table(runs, nA, nB, lA, lB, m, table);
+            fill_product_table(runs_, nA, nB, lA, lB, m, table);
             Entry& e = entries_[static_cast<std::size_t>(index(nA, nB, lA, lB, m))];
-            e.first = static_cast<std::uint32_t>(terms_.size());
+            e.first = static_cast<std::uint32_t>(terms.size());
             // The order of the contraction: eta power outer, xi power inner.
             for (int y = 0; y < nt; ++y)
               for (int x = 0; x < nt; ++x)
                 if (const int g = table[static_cast<std::size_t>(x + y * nt)]; g != 0)
-                  terms_.push_back({static_cast<float>(g), static_cast<std::uint8_t>(x),
-                                    static_cast<std::uint8_t>(y)});
-            e.count = static_cast<std::uint32_t>(terms_.size()) - e.first;
+                  terms.push_back({static_cast<float>(g), static_cast<std::uint8_t>(x),
+                                   static_cast<std::uint8_t>(y)});
+            e.count = static_cast<std::uint32_t>(terms.size()) - e.first;
             e.sign_and_scale = normalisation_sign_and_scale(nA, lA, nB, lB, m);
             e.angular = normalisation_angular(nA, lA, nB, lB, m);
           }
+        }
 }
 
 LocalOverlapTables::Table LocalOverlapTables::table(int nA, int nB, int lA, int lB, int m) const {
+  const bool later = nA > kFirstBuiltN || nB > kFirstBuiltN;
+  if (later) std::call_once(later_built_, [this] { build(kFirstBuiltN + 1, kMaxN, later_terms_); });
   const Entry& e = entries_[static_cast<std::size_t>(index(nA, nB, lA, lB, m))];
-  return {std::span<const ProductTerm>(terms_).subspan(e.first, e.count), e.sign_and_scale,
-          e.angular};
+  return {std::span<const ProductTerm>(later ? later_terms_ : terms_).subspan(e.first, e.count),
+          e.sign_and_scale, e.angular};
 }
 
 }  // namespace qorn

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -44,9 +45,15 @@ struct ProductTerm {
 // The tables for every pair of shells the engine evaluates (l <= 2,
 // l < n <= 6, 0 <= m <= min(lA, lB)), built from the expansion runs; each product table comes with the two normalisation factors that
 // depend on the quantum numbers alone (overlap_normalisation.h).
+//
+// The pairs of shells up to n = 3 (the first three rows of the periodic
+// table) are built with the object; those with a larger n, most of the
+// work, on the first request of one of them, once, whichever thread asks.
 class LocalOverlapTables {
  public:
   explicit LocalOverlapTables(const ExpansionRuns& runs);
+  LocalOverlapTables(const LocalOverlapTables&) = delete;
+  LocalOverlapTables& operator=(const LocalOverlapTables&) = delete;
 
   const BesselSeriesFactors& series() const { return series_; }
 
@@ -63,14 +70,24 @@ class LocalOverlapTables {
   static constexpr int kEntries = kMaxN * kMaxN * (kMaxL + 1) * (kMaxL + 1) * (kMaxL + 1);
   static int index(int nA, int nB, int lA, int lB, int m);
 
+  // Shells up to this n are built with the object.
+  static constexpr int kFirstBuiltN = 3;
+
   struct Entry {
-    std::uint32_t first = 0;  // in terms_
+    std::uint32_t first = 0;  // in the terms of its stage
     std::uint32_t count = 0;
     float sign_and_scale = 0.0f;
     float angular = 0.0f;
   };
-  std::vector<ProductTerm> terms_;
-  std::array<Entry, kEntries> entries_{};
+  // Builds the entries of the pairs whose larger n lies in [lowest_n, highest_n],
+  // their terms appended to `terms`.
+  void build(int lowest_n, int highest_n, std::vector<ProductTerm>& terms) const;
+
+  ExpansionRuns runs_;
+  std::vector<ProductTerm> terms_;       // pairs with both n <= kFirstBuiltN
+  mutable std::vector<ProductTerm> later_terms_;  // the others, once asked for
+  mutable std::once_flag later_built_;
+  mutable std::array<Entry, kEntries> entries_{};
   BesselSeriesFactors series_;
 };
 
