@@ -29,8 +29,8 @@ std::string formula_name(const EhtOptions& options) {
 
 // JSON in the layout of nlohmann::json's dump(1), written straight into one
 // string: one space of indent per level, `"key": value`, an empty array as
-// `[]`.  The document is about 2 n^2 reals; a tree of JSON values first
-// would cost more than the run itself.
+// `[]`.  The document is about 2 n^2 reals and a few hundred other values;
+// they go into the text directly, with no tree of JSON values in between.
 class JsonWriter {
  public:
   explicit JsonWriter(std::string& out) : out_(out) {}
@@ -66,8 +66,8 @@ class JsonWriter {
     next();
     out_ += "null";
   }
-  // A real as nlohmann::json writes it (Grisu2, ".0" after a whole number,
-  // null for a NaN or an infinity).
+  // A real as nlohmann::json writes it: null for a NaN or an infinity, else
+  // the Grisu2 routine its dump() calls (".0" after a whole number).
   void real(double value) {
     next();
     if (!std::isfinite(value)) {
@@ -90,7 +90,7 @@ class JsonWriter {
   // Each row is put together in a buffer of its own and appended whole.
   void matrix(const Matrix<double>& m) {
     const bool square = m.rows == m.cols;
-    std::vector<std::uint32_t> start(square ? m.data.size() : 0);
+    std::vector<std::size_t> start(square ? m.data.size() : 0);
     std::vector<std::uint8_t> length(start.size());
     open('[');
     // ",\n" and the indent of an element, copied whole (a fixed size) and
@@ -120,7 +120,7 @@ class JsonWriter {
           p = shortest_real(p, m.data[at]);
         }
         if (square) {
-          start[at] = static_cast<std::uint32_t>(row_start + static_cast<std::size_t>(text - row.data()));
+          start[at] = row_start + static_cast<std::size_t>(text - row.data());
           length[at] = static_cast<std::uint8_t>(p - text);
         }
       }
