@@ -2,6 +2,9 @@
 // with its one diagnostic, its status and no output file written.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "eht/xyz.h"
@@ -69,6 +72,54 @@ TEST(EhtCommand, ReportAndJsonDescribeTheSameMos) {
   double charge = 0;
   for (double q : j["mulliken"]["atomic_charges"].get<std::vector<double>>()) charge += q;
   EXPECT_NEAR(charge, 0.0, 1e-9);
+}
+
+// The JSON text with every number replaced by '#', strings kept whole:
+// what is left is the layout.
+std::string layout_of(const std::string& json) {
+  std::string out;
+  for (std::size_t i = 0; i < json.size();) {
+    if (json[i] == '"') {
+      const std::size_t begin = i++;
+      while (json[i] != '"') i += json[i] == '\\' ? 2 : 1;
+      out.append(json, begin, ++i - begin);
+    } else if (json[i] == '-' || (json[i] >= '0' && json[i] <= '9')) {
+      while (i < json.size() && std::string_view("0123456789.eE+-").find(json[i]) != std::string_view::npos) ++i;
+      out += '#';
+    } else {
+      out += json[i++];
+    }
+  }
+  return out;
+}
+
+// The command writes its JSON itself, in the layout of nlohmann::json's
+// dump(1): the same keys in the same order, the same indents, separators
+// and escapes, "[]" for an empty array, null for a missing gap.  An open
+// shell (the water cation: a SOMO, no gap), a cut-off and a comment with
+// characters to escape.
+TEST(EhtCommand, JsonIsLaidOutAsNlohmannDumpsIt) {
+  const std::string comment = "water \"cation\"\tback\\slash \x01 \xc3\xa5ngstr\xc3\xb6m";
+  const std::string xyz = "3\n" + comment + "\nO 0 0 0.1173\nH 0 0.7572 -0.4692\nH 0 -0.7572 -0.4692\n";
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, {"--charge", "1", "--classic-cutoff", "--plain"}}) {
+    std::vector<std::string> arguments{"water.xyz", "--json", "water.json"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ToolRun run = run_eht_command(arguments, {{"water.xyz", xyz}});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::string& text = run.files.at("water.json");
+    const auto j = nlohmann::ordered_json::parse(text);
+    EXPECT_EQ(j["comment"], comment);
+    EXPECT_EQ(layout_of(text), layout_of(j.dump(1) + "\n"));
+    if (!options.empty()) {
+      EXPECT_EQ(j["somo"], nlohmann::json::array({3}));
+      EXPECT_TRUE(j["gap"].is_null());
+      EXPECT_EQ(j["cutoff_bohr"], 10.0);
+    } else {
+      EXPECT_EQ(j["somo"], nlohmann::json::array());
+      EXPECT_TRUE(j["cutoff_bohr"].is_null());
+    }
+  }
 }
 
 TEST(EhtCommand, HelpDescribesTheOptions) {
