@@ -139,21 +139,31 @@ Matrix<double> eht_hamiltonian(const std::vector<double>& hii, const Matrix<doub
 
 MoSet solve_eht(const Matrix<double>& hamiltonian, const Matrix<double>& overlap) {
   const auto n = static_cast<Eigen::Index>(overlap.rows);
-  const Eigen::MatrixXd h = Eigen::Map<const RowMajor>(hamiltonian.data.data(), n, n);
-  const Eigen::MatrixXd s = Eigen::Map<const RowMajor>(overlap.data.data(), n, n);
-  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> solver(h, s);
+  const Eigen::Map<const RowMajor> h(hamiltonian.data.data(), n, n);
+  const Eigen::Map<const RowMajor> s(overlap.data.data(), n, n);
+  // The steps of Eigen's GeneralizedSelfAdjointEigenSolver for H C = S C E
+  // (Ax_lBx), taken one by one so that H and S are read where they lie and
+  // the eigenvectors transformed back where the result keeps them:
+  // S = L L^T, C' = L^-1 H L^-T (from the lower triangle of H), C' V = V E,
+  // C = L^-T V.
+  const Eigen::LLT<Eigen::MatrixXd> cholesky(s);
+  Eigen::MatrixXd reduced = h.selfadjointView<Eigen::Lower>();
+  cholesky.matrixL().solveInPlace<Eigen::OnTheLeft>(reduced);
+  cholesky.matrixU().solveInPlace<Eigen::OnTheRight>(reduced);
+  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(reduced);
   if (solver.info() != Eigen::Success) {
     throw InputError("the overlap matrix of the basis is not positive definite (nearly coincident "
                      "atoms or linearly dependent functions); expected a molecule with distinct atoms");
   }
-  // Column k of the eigenvectors (column-major) is MO k: stored as they
-  // are, they are the row-major coefficients, row k MO k.
-  const Eigen::MatrixXd& vectors = solver.eigenvectors();
   MoSet mos;
   mos.levels.assign(solver.eigenvalues().data(), solver.eigenvalues().data() + n);
+  // Column k of the eigenvectors (column-major) is MO k: stored as they
+  // are, they are the row-major coefficients, row k MO k.
   mos.coefficients.rows = overlap.rows;
   mos.coefficients.cols = overlap.rows;
-  mos.coefficients.data.assign(vectors.data(), vectors.data() + vectors.size());
+  mos.coefficients.data.assign(solver.eigenvectors().data(), solver.eigenvectors().data() + n * n);
+  Eigen::Map<Eigen::MatrixXd> vectors(mos.coefficients.data.data(), n, n);
+  cholesky.matrixU().solveInPlace(vectors);
   fix_signs(mos.coefficients);
   return mos;
 }
