@@ -169,10 +169,15 @@ int run_command(const std::vector<std::string>& arguments, std::ostream& out, st
       d.eht = args.options;
       deck = deck_files(result, d);
     }
-    const std::string json = args.json.empty() ? std::string() : json_text(run, result, populations);
+    // The JSON goes to its file piece by piece, before the report: a name
+    // in it that is not UTF-8 is refused before anything is written.
+    if (!args.json.empty()) {
+      support::write_file_atomically(args.json, [&](const support::PieceSink& sink) {
+        write_json(run, result, populations, sink);
+      });
+    }
 
     out << report_text(run, result, populations);
-    if (!args.json.empty()) support::write_file_atomically(args.json, json);
     if (!args.deck.empty()) {
       support::make_folder(args.deck);
       const std::filesystem::path dir(args.deck);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -27,13 +28,25 @@ std::string formula_name(const EhtOptions& options) {
   return formatted("%s Wolfsberg-Helmholz formula, K = %.4g", options.weighted ? "weighted" : "plain", options.k);
 }
 
-// JSON in the layout of nlohmann::json's dump(1), written straight into one
-// string: one space of indent per level, `"key": value`, an empty array as
-// `[]`.  The document is about 2 n^2 reals and a few hundred other values;
-// they go into the text directly, with no tree of JSON values in between.
+// JSON in the layout of nlohmann::json's dump(1): one space of indent per
+// level, `"key": value`, an empty array as `[]`.  The document is about
+// 2 n^2 reals and a few hundred other values; they go into the text
+// directly, with no tree of JSON values in between, and the text to the
+// sink a piece of about kPiece characters at a time: the pages of a buffer
+// for the whole document (0.5 MB for a hundred functions) would cost more
+// to fault in than the rest of the writing.
 class JsonWriter {
  public:
-  explicit JsonWriter(std::string& out) : out_(out) {}
+  explicit JsonWriter(const std::function<void(std::string_view)>& sink) : sink_(sink) {
+    out_.reserve(2 * kPiece);
+  }
+
+  // The end of the document: its last line and the rest of the text.
+  void finish() {
+    out_ += '\n';
+    sink_(out_);
+    out_.clear();
+  }
 
   void open(char bracket) {
     next();
@@ -46,6 +59,7 @@ class JsonWriter {
     if (!first_) new_line();
     out_ += bracket;
     first_ = false;
+    pass_on();
   }
   void key(std::string_view name) {
     next();
@@ -85,13 +99,21 @@ class JsonWriter {
 
   // A matrix as an array of rows.  Its reals are the shortest text that
   // reads back as the same double (std::to_chars, ".0" after a whole
-  // number).  An element equal to its transpose, bit for bit, takes the
-  // text already written for that one: the overlap matrix is symmetric.
-  // Each row is put together in a buffer of its own and appended whole.
+  // number).  An element below the diagonal equal to its transpose, bit for
+  // bit, takes the text already made for that one: the overlap matrix is
+  // symmetric.  Each row is put together in a buffer of its own and
+  // appended whole.
   void matrix(const Matrix<double>& m) {
     const bool square = m.rows == m.cols;
-    std::vector<std::size_t> start(square ? m.data.size() : 0);
-    std::vector<std::uint8_t> length(start.size());
+    // The texts above the diagonal, row by row, and where each starts.
+    const std::size_t above = square ? m.rows * (m.rows - std::min<std::size_t>(m.rows, 1)) / 2 : 0;
+    std::string upper;
+    std::vector<std::size_t> upper_start;
+    upper.reserve(above * kTypicalReal);
+    upper_start.reserve(above);
+    const auto upper_index = [&](std::size_t row, std::size_t col) {
+      return row * m.cols - row * (row + 1) / 2 + (col - row - 1);
+    };
     open('[');
     // ",\n" and the indent of an element, copied whole (a fixed size) and
     // the cursor moved on by its length.
@@ -104,7 +126,6 @@ class JsonWriter {
     std::vector<char> row(m.cols * (kLongestReal + separator_length) + kSeparatorRoom);
     for (std::size_t i = 0; i < m.rows; ++i) {
       open('[');
-      const std::size_t row_start = out_.size();
       char* p = row.data();
       for (std::size_t k = 0; k < m.cols; ++k) {
         const std::size_t skip = k == 0 ? 1 : 0;  // no comma before the first
@@ -115,13 +136,15 @@ class JsonWriter {
         char* const text = p;
         if (square && k < i &&
             std::bit_cast<std::uint64_t>(m.data[at]) == std::bit_cast<std::uint64_t>(m.data[mirror])) {
-          p = std::copy_n(out_.data() + start[mirror], length[mirror], p);
+          const std::size_t u = upper_index(k, i);
+          const std::size_t end = u + 1 < upper_start.size() ? upper_start[u + 1] : upper.size();
+          p = std::copy_n(upper.data() + upper_start[u], end - upper_start[u], p);
         } else {
           p = shortest_real(p, m.data[at]);
         }
-        if (square) {
-          start[at] = row_start + static_cast<std::size_t>(text - row.data());
-          length[at] = static_cast<std::uint8_t>(p - text);
+        if (square && k > i) {
+          upper_start.push_back(upper.size());
+          upper.append(text, p);
         }
       }
       out_.append(row.data(), p);
@@ -176,22 +199,24 @@ class JsonWriter {
     return end;
   }
 
-  std::string& out_;
+  // Hands the text so far to the sink once it holds a piece's worth.
+  void pass_on() {
+    if (out_.size() < kPiece) return;
+    sink_(out_);
+    out_.clear();
+  }
+
+  static constexpr std::size_t kPiece = 1 << 16;
+  // The length of most reals' text, enough for the texts above a diagonal
+  // not to move.
+  static constexpr std::size_t kTypicalReal = 24;
+
+  const std::function<void(std::string_view)>& sink_;
+  std::string out_;
   int depth_ = 0;
   bool first_ = true;
   bool after_key_ = true;  // the document itself follows no separator
 };
-
-// Room for the whole document, so that the string never moves: a matrix
-// element takes at most 31 characters (separator, indent, the longest
-// double with ".0"), a basis function's object under 400.
-std::size_t json_size_bound(const RunDescription& run, const EhtResult& result) {
-  std::size_t bound = 4096 + run.input.size() + 6 * run.comment.size();
-  for (const std::string& p : run.parameters) bound += 6 * p.size() + 8;
-  bound += 160 * result.molecule.atoms.size() + 400 * result.hii.size();
-  bound += 31 * (result.coefficients.data.size() + result.overlap.data.size()) + 8 * (result.coefficients.rows + result.overlap.rows);
-  return bound;
-}
 
 }  // namespace
 
@@ -244,11 +269,10 @@ std::string report_text(const RunDescription& run, const EhtResult& result, cons
   return out;
 }
 
-std::string json_text(const RunDescription& run, const EhtResult& result, const Populations& populations) {
+void write_json(const RunDescription& run, const EhtResult& result, const Populations& populations,
+                const std::function<void(std::string_view)>& sink) {
   const Frontier f = frontier(result);
-  std::string out;
-  out.reserve(json_size_bound(run, result));
-  JsonWriter j(out);
+  JsonWriter j(sink);
   j.open('{');
   j.key("units");
   j.open('{');
@@ -353,7 +377,12 @@ std::string json_text(const RunDescription& run, const EhtResult& result, const 
   j.reals(populations.charges);
   j.close('}');
   j.close('}');
-  out += '\n';
+  j.finish();
+}
+
+std::string json_text(const RunDescription& run, const EhtResult& result, const Populations& populations) {
+  std::string out;
+  write_json(run, result, populations, [&](std::string_view piece) { out += piece; });
   return out;
 }
 

@@ -1,7 +1,9 @@
 // The readable report and the JSON document of one extended-Hückel run.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "eht/analysis.h"
@@ -21,5 +23,11 @@ std::string report_text(const RunDescription& run, const EhtResult& result, cons
 // JSON with a "units" object; levels ascending (eV), coefficients one
 // array per level over "basis", the overlap matrix, populations.
 std::string json_text(const RunDescription& run, const EhtResult& result, const Populations& populations);
+
+// The same text handed to `sink` a piece at a time, for a file: a large
+// document is never whole in memory.  Text that is not UTF-8 in the run's
+// names throws before the matrices are written.
+void write_json(const RunDescription& run, const EhtResult& result, const Populations& populations,
+                const std::function<void(std::string_view)>& sink);
 
 }  // namespace qorn::eht

@@ -112,9 +112,22 @@ std::string read_text_file(const std::string& path) {
 }
 
 void write_file_atomically(const std::string& path, std::string_view contents) {
+  write_file_atomically(path, [&](const PieceSink& sink) { sink(contents); });
+}
+
+void write_file_atomically(const std::string& path, const std::function<void(const PieceSink&)>& produce) {
   auto [fd, temporary] = create_temporary(path);
   Descriptor file(fd);
-  int error = write_all(file.get(), contents);
+  int error = 0;
+  try {
+    produce([&](std::string_view piece) {
+      if (error == 0) error = write_all(file.get(), piece);
+    });
+  } catch (...) {
+    file.close();
+    std::remove(temporary.c_str());
+    throw;
+  }
   const int closing = file.close();
   if (error == 0) error = closing;
   if (error != 0) {

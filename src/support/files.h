@@ -2,6 +2,7 @@
 // Failures throw qorn::FileError naming the path and the system's reason.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,15 @@ std::string read_text_file(const std::string& path);
 // a failure leaves the old file (or none) and no temporary file behind.
 // Throws FileError "PATH: cannot write the file (REASON)".
 void write_file_atomically(const std::string& path, std::string_view contents);
+
+// Hands each piece of a file's contents, in order, to the file being written.
+using PieceSink = std::function<void(std::string_view)>;
+
+// The same for contents made piece by piece: `produce` is called once and
+// hands its pieces to the sink it is given, so that a large file is never
+// whole in memory.  An exception from `produce` leaves the old file (or
+// none) and no temporary file behind, and goes on to the caller.
+void write_file_atomically(const std::string& path, const std::function<void(const PieceSink&)>& produce);
 
 // A new empty file beside `path` under a hidden name that no other
 // process or thread uses ('.NAME.PID-THREAD-N.part'), for a file another

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -89,6 +90,29 @@ TEST(AtomicWrite, AFailureHalfwayKeepsTheOldFileAndNoPart) {
   EXPECT_EQ(error, path + ": cannot write the file (" + std::strerror(EFBIG) + ")");
   EXPECT_EQ(contents(path), "old\n");
   EXPECT_EQ(folder.names(), std::set<std::string>{"table.csv"});
+}
+
+// Contents made piece by piece: the file is the pieces in order; a maker
+// that throws halfway, after pieces have gone to the file, leaves the old
+// file whole, no temporary file, and its exception to the caller.
+TEST(AtomicWrite, PiecesMakeTheFileAndAThrowHalfwayLeavesTheOldOne) {
+  const Folder folder;
+  const std::string path = folder / "out.json";
+  write_file_atomically(path, [](const PieceSink& sink) {
+    sink("{");
+    sink(std::string(70000, 'x'));
+    sink("");
+    sink("}\n");
+  });
+  EXPECT_EQ(contents(path), "{" + std::string(70000, 'x') + "}\n");
+  EXPECT_THROW(write_file_atomically(path,
+                                     [](const PieceSink& sink) {
+                                       sink(std::string(70000, 'y'));
+                                       throw std::runtime_error("not UTF-8");
+                                     }),
+               std::runtime_error);
+  EXPECT_EQ(contents(path), "{" + std::string(70000, 'x') + "}\n");
+  EXPECT_EQ(folder.names(), std::set<std::string>{"out.json"});
 }
 
 // Two threads writing the same path over and over: whenever one looks, the
