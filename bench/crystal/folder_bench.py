@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""qorn-crystal as a user runs it: whole processes on a folder of 100
+structures (--jobs 1 and --jobs 2), and the time per structure against the
+molecules per cell and the atoms per molecule.
+
+The structure files are written by crystal_bench_structures (make_structures.cpp)
+into a temporary folder; nothing is kept unless --keep is given.
+
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+    cmake --build build -j2 --target qorn-crystal crystal_bench_structures
+    bench/crystal/folder_bench.py --build build
+
+Times: wall clock (time.perf_counter) and CPU (user + system of the child
+process, from getrusage), seconds; medians over --runs runs, the --jobs 1
+and --jobs 2 runs alternating so that both see the same load.
+"""
+
+import argparse
+import json
+import math
+import os
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+SOURCE = Path(__file__).resolve().parents[2]
+
+
+def timed_run(command):
+    """Runs `command`; returns (wall s, CPU s, load average of the last minute before it)."""
+    load = os.getloadavg()[0]
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    if done.returncode != 0:
+        sys.exit("folder_bench: " + " ".join(map(str, command)) + " failed:\n" + done.stderr)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return wall, cpu, load
+
+
+def median_runs(command, runs):
+    walls, cpus, loads = [], [], []
+    for _ in range(runs):
+        w, c, l = timed_run(command)
+        walls.append(w), cpus.append(c), loads.append(l)
+    return statistics.median(walls), statistics.median(cpus), loads
+
+
+def folder_runs(crystal, folder, out, runs, jobs_list):
+    samples = {j: {"wall": [], "cpu": [], "load": []} for j in jobs_list}
+    for _ in range(runs):
+        for jobs in jobs_list:
+            shutil.rmtree(out, ignore_errors=True)
+            w, c, l = timed_run([crystal, "--jobs", str(jobs), "--out", out, folder])
+            samples[jobs]["wall"].append(w)
+            samples[jobs]["cpu"].append(c)
+            samples[jobs]["load"].append(l)
+    written = len(list(Path(out).glob("*.json")))
+    return samples, written
+
+
+def structure_facts(json_path):
+    d = json.loads(Path(json_path).read_text())
+    molecules = d["molecules"]
+    return {"z": d["z"], "atoms_per_molecule": len(molecules[0]["atoms"]), "pairs": len(d["pairs"]),
+            "distinct": len({m["prototype"] for m in molecules})}
+
+
+def fitted_exponent(xs, ys):
+    """Least-squares slope of log y against log x."""
+    lx, ly = [math.log(x) for x in xs], [math.log(y) for y in ys]
+    mx, my = statistics.fmean(lx), statistics.fmean(ly)
+    return sum((a - mx) * (b - my) for a, b in zip(lx, ly)) / sum((a - mx) ** 2 for a in lx)
+
+
+def scaling_table(crystal, files, key, work, runs, start_cpu):
+    """One structure per process (--jobs 1 --out): median CPU per structure."""
+    rows = []
+    for f in files:
+        out = os.path.join(work, "scaling-out")
+        shutil.rmtree(out, ignore_errors=True)
+        wall, cpu, loads = median_runs([crystal, "--jobs", "1", "--out", out, str(f)], runs)
+        facts = structure_facts(os.path.join(out, Path(f).stem + ".json"))
+        rows.append(dict(facts, file=Path(f).name, wall=wall, cpu=cpu, net=max(cpu - start_cpu, 1e-6),
+                         load=max(loads)))
+    print(f"\n| {key} | file | atoms/molecule | Z (distinct) | pairs | CPU per process | "
+          "CPU less start-up | per molecule | ratio to previous |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    previous = None
+    for r in rows:
+        ratio = f"{r['net'] / previous:.2f}" if previous else ""
+        previous = r["net"]
+        print(f"| {r[key]} | `{r['file']}` | {r['atoms_per_molecule']} | {r['z']} ({r['distinct']}) | {r['pairs']} | "
+              f"{r['cpu'] * 1e3:.1f} ms | {r['net'] * 1e3:.1f} ms | {r['net'] / r['z'] * 1e3:.2f} ms | {ratio} |")
+    xs = [r[key] for r in rows]
+    ys = [r["net"] for r in rows]
+    half = len(rows) // 2
+    print(f"\nExponent of CPU less start-up against {key}: {fitted_exponent(xs, ys):.2f} over all, "
+          f"{fitted_exponent(xs[half:], ys[half:]):.2f} over the upper half "
+          f"({xs[half]} to {xs[-1]}); load average up to {max(r['load'] for r in rows):.1f}")
+    return rows
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=str(SOURCE / "build"), help="build folder (Release)")
+    parser.add_argument("--crystals", default=str(SOURCE.parent / "shared" / "crystals"),
+                        help="folder of the pentacene and rubrene files (default: shared/crystals beside the tree)")
+    parser.add_argument("--runs", type=int, default=5, help="runs of each folder measurement (default 5)")
+    parser.add_argument("--scaling-runs", type=int, default=5, help="runs of each scaling structure (default 5)")
+    parser.add_argument("--jobs", default="1,2", help="thread counts of the folder runs (default 1,2)")
+    parser.add_argument("--no-folder", action="store_true", help="only the scaling tables")
+    parser.add_argument("--no-scaling", action="store_true", help="only the folder runs")
+    parser.add_argument("--keep", metavar="DIR", help="write the structures and outputs here and keep them")
+    parser.add_argument("--json", metavar="FILE", help="also write every sample as JSON")
+    a = parser.parse_args()
+
+    build = Path(a.build)
+    crystal = str(build / "qorn-crystal")
+    maker = str(build / "bench" / "crystal" / "crystal_bench_structures")
+    for program in (crystal, maker):
+        if not os.access(program, os.X_OK):
+            sys.exit(f"folder_bench: {program} is missing; build the targets qorn-crystal and "
+                     "crystal_bench_structures in a Release build")
+    work = a.keep or tempfile.mkdtemp(prefix="qorn-folder-bench-")
+    os.makedirs(work, exist_ok=True)
+    record = {"cpu_count": os.cpu_count()}
+    try:
+        start_wall, start_cpu, _ = median_runs([crystal, "--help"], 11)
+        record["start"] = {"wall": start_wall, "cpu": start_cpu}
+        anthracene = str(SOURCE / "examples" / "anthracene" / "anthracene_COD5000168.cif")
+        one_wall, one_cpu, one_loads = median_runs([crystal, anthracene], 11)
+        record["anthracene"] = {"wall": one_wall, "cpu": one_cpu}
+        print(f"Process start (--help): {start_cpu * 1e3:.1f} ms CPU, {start_wall * 1e3:.1f} ms wall; "
+              f"anthracene example alone: {one_cpu * 1e3:.1f} ms CPU, {one_wall * 1e3:.1f} ms wall "
+              f"(medians of 11; load average {min(one_loads):.1f} to {max(one_loads):.1f})")
+
+        if not a.no_folder:
+            folder = os.path.join(work, "folder")
+            subprocess.run([maker, "folder", folder, a.crystals], check=True, stdout=subprocess.DEVNULL)
+            count = len(os.listdir(folder))
+            jobs_list = [int(j) for j in a.jobs.split(",")]
+            samples, written = folder_runs(crystal, folder, os.path.join(work, "folder-out"), a.runs, jobs_list)
+            if written != count:
+                sys.exit(f"folder_bench: {written} JSON files for {count} structures")
+            record["folder"] = {"structures": count, "samples": samples}
+            print(f"\nFolder of {count} structures, medians of {a.runs} runs:\n")
+            print("| --jobs | wall | CPU | CPU / wall | structures per second | CPU per structure | load average |")
+            print("|---|---|---|---|---|---|---|")
+            for jobs in jobs_list:
+                s = samples[jobs]
+                wall, cpu = statistics.median(s["wall"]), statistics.median(s["cpu"])
+                print(f"| {jobs} | {wall:.2f} s | {cpu:.2f} s | {cpu / wall:.2f} | {count / wall:.1f} | "
+                      f"{cpu / count * 1e3:.1f} ms | {min(s['load']):.1f} to {max(s['load']):.1f} |")
+
+        if not a.no_scaling:
+            series = os.path.join(work, "scaling")
+            subprocess.run([maker, "scaling", series], check=True, stdout=subprocess.DEVNULL)
+            print(f"\nOne structure per process, --jobs 1, medians of {a.scaling_runs} runs; start-up "
+                  f"{start_cpu * 1e3:.1f} ms CPU taken off before the fits.")
+            record["molecules"] = scaling_table(crystal, sorted(Path(series).glob("anthracene_z*.cif")), "z", work,
+                                                a.scaling_runs, start_cpu)
+            record["atoms"] = scaling_table(crystal, sorted(Path(series).glob("acene_*.cif")),
+                                            "atoms_per_molecule", work, a.scaling_runs, start_cpu)
+        if a.json:
+            Path(a.json).write_text(json.dumps(record, indent=1))
+    finally:
+        if not a.keep:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
