@@ -69,7 +69,7 @@ def folder_runs(crystal, folder, out, runs, jobs_list):
 def structure_facts(json_path):
     d = json.loads(Path(json_path).read_text())
     molecules = d["molecules"]
-    return {"z": d["z"], "atoms_per_molecule": len(molecules[0]["atoms"]), "pairs": len(d["pairs"]),
+    return {"z": d["z"], "atoms_per_molecule": molecules[0]["atoms"], "pairs": len(d["pairs"]),
             "distinct": len({m["prototype"] for m in molecules})}
 
 
@@ -111,6 +111,8 @@ def scaling_table(crystal, files, key, work, runs, start_cpu):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=str(SOURCE / "build"), help="build folder (Release)")
+    parser.add_argument("--program", help="the qorn-crystal to time (default: the one in --build), e.g. "
+                        "another build's, to compare two versions")
     parser.add_argument("--crystals", default=str(SOURCE.parent / "shared" / "crystals"),
                         help="folder of the pentacene and rubrene files (default: shared/crystals beside the tree)")
     parser.add_argument("--runs", type=int, default=5, help="runs of each folder measurement (default 5)")
@@ -123,7 +125,7 @@ def main():
     a = parser.parse_args()
 
     build = Path(a.build)
-    crystal = str(build / "qorn-crystal")
+    crystal = a.program or str(build / "qorn-crystal")
     maker = str(build / "bench" / "crystal" / "crystal_bench_structures")
     for program in (crystal, maker):
         if not os.access(program, os.X_OK):
