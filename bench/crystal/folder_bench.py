@@ -53,17 +53,20 @@ def median_runs(command, runs):
     return statistics.median(walls), statistics.median(cpus), loads
 
 
-def folder_runs(crystal, folder, out, runs, jobs_list):
-    samples = {j: {"wall": [], "cpu": [], "load": []} for j in jobs_list}
+def folder_runs(programs, folder, count, out, runs, jobs_list):
+    """Runs every (program, jobs) in turn, `runs` rounds; samples by (label, jobs)."""
+    samples = {(label, j): {"wall": [], "cpu": [], "load": []} for label, _ in programs for j in jobs_list}
     for _ in range(runs):
-        for jobs in jobs_list:
-            shutil.rmtree(out, ignore_errors=True)
-            w, c, l = timed_run([crystal, "--jobs", str(jobs), "--out", out, folder])
-            samples[jobs]["wall"].append(w)
-            samples[jobs]["cpu"].append(c)
-            samples[jobs]["load"].append(l)
-    written = len(list(Path(out).glob("*.json")))
-    return samples, written
+        for label, program in programs:
+            for jobs in jobs_list:
+                shutil.rmtree(out, ignore_errors=True)
+                w, c, l = timed_run([program, "--jobs", str(jobs), "--out", out, folder])
+                written = len(list(Path(out).glob("*.json")))
+                if written != count:
+                    sys.exit(f"folder_bench: {program} wrote {written} JSON files for {count} structures")
+                s = samples[(label, jobs)]
+                s["wall"].append(w), s["cpu"].append(c), s["load"].append(l)
+    return samples
 
 
 def structure_facts(json_path):
@@ -80,31 +83,38 @@ def fitted_exponent(xs, ys):
     return sum((a - mx) * (b - my) for a, b in zip(lx, ly)) / sum((a - mx) ** 2 for a in lx)
 
 
-def scaling_table(crystal, files, key, work, runs, start_cpu):
-    """One structure per process (--jobs 1 --out): median CPU per structure."""
+def scaling_table(crystal, files, key, title, work, runs, copies, start_cpu):
+    """Each structure as a folder of `copies` copies, one process with --jobs 1:
+    CPU per structure = (CPU of the process - start-up) / copies, so that the
+    start-up and the noise of the shared machine weigh little."""
     rows = []
     for f in files:
+        folder = Path(work) / "copies"
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir()
+        for k in range(copies):
+            shutil.copyfile(f, folder / f"{f.stem}_{k:02d}{f.suffix}")
         out = os.path.join(work, "scaling-out")
         shutil.rmtree(out, ignore_errors=True)
-        wall, cpu, loads = median_runs([crystal, "--jobs", "1", "--out", out, str(f)], runs)
-        facts = structure_facts(os.path.join(out, Path(f).stem + ".json"))
-        rows.append(dict(facts, file=Path(f).name, wall=wall, cpu=cpu, net=max(cpu - start_cpu, 1e-6),
-                         load=max(loads)))
-    print(f"\n| {key} | file | atoms/molecule | Z (distinct) | pairs | CPU per process | "
-          "CPU less start-up | per molecule | ratio to previous |")
-    print("|---|---|---|---|---|---|---|---|---|")
+        wall, cpu, loads = median_runs([crystal, "--jobs", "1", "--out", out, str(folder)], runs)
+        facts = structure_facts(os.path.join(out, f"{f.stem}_00.json"))
+        per = max(cpu - start_cpu, 1e-6) / copies
+        rows.append(dict(facts, file=f.name, wall=wall, cpu=cpu, per=per, load=max(loads)))
+    print(f"\n| {title} | atoms per molecule | Z (distinct) | pairs | CPU per structure | per molecule | "
+          "ratio to the row before |")
+    print("|---|---|---|---|---|---|---|")
     previous = None
     for r in rows:
-        ratio = f"{r['net'] / previous:.2f}" if previous else ""
-        previous = r["net"]
-        print(f"| {r[key]} | `{r['file']}` | {r['atoms_per_molecule']} | {r['z']} ({r['distinct']}) | {r['pairs']} | "
-              f"{r['cpu'] * 1e3:.1f} ms | {r['net'] * 1e3:.1f} ms | {r['net'] / r['z'] * 1e3:.2f} ms | {ratio} |")
+        ratio = f"{r['per'] / previous:.2f}" if previous else ""
+        previous = r["per"]
+        print(f"| `{r['file']}` | {r['atoms_per_molecule']} | {r['z']} ({r['distinct']}) | {r['pairs']} | "
+              f"{r['per'] * 1e3:.2f} ms | {r['per'] / r['z'] * 1e3:.2f} ms | {ratio} |")
     xs = [r[key] for r in rows]
-    ys = [r["net"] for r in rows]
+    ys = [r["per"] for r in rows]
     half = len(rows) // 2
-    print(f"\nExponent of CPU less start-up against {key}: {fitted_exponent(xs, ys):.2f} over all, "
-          f"{fitted_exponent(xs[half:], ys[half:]):.2f} over the upper half "
-          f"({xs[half]} to {xs[-1]}); load average up to {max(r['load'] for r in rows):.1f}")
+    print(f"\nFitted exponent of the CPU per structure against {key.replace('_', ' ')}: "
+          f"{fitted_exponent(xs, ys):.2f} over all, {fitted_exponent(xs[half:], ys[half:]):.2f} from {xs[half]} "
+          f"to {xs[-1]}; load average {min(r['load'] for r in rows):.1f} to {max(r['load'] for r in rows):.1f}")
     return rows
 
 
@@ -113,11 +123,16 @@ def main():
     parser.add_argument("--build", default=str(SOURCE / "build"), help="build folder (Release)")
     parser.add_argument("--program", help="the qorn-crystal to time (default: the one in --build), e.g. "
                         "another build's, to compare two versions")
+    parser.add_argument("--baseline", metavar="PROGRAM",
+                        help="another qorn-crystal (e.g. the build before a change) whose folder runs "
+                        "alternate with those of the program measured")
     parser.add_argument("--crystals", default=str(SOURCE.parent / "shared" / "crystals"),
                         help="folder of the pentacene and rubrene files (default: shared/crystals beside the tree)")
     parser.add_argument("--runs", type=int, default=5, help="runs of each folder measurement (default 5)")
     parser.add_argument("--scaling-runs", type=int, default=5, help="runs of each scaling structure (default 5)")
     parser.add_argument("--jobs", default="1,2", help="thread counts of the folder runs (default 1,2)")
+    parser.add_argument("--copies", type=int, default=8,
+                        help="copies of each scaling structure in the one process that times it (default 8)")
     parser.add_argument("--no-folder", action="store_true", help="only the scaling tables")
     parser.add_argument("--no-scaling", action="store_true", help="only the folder runs")
     parser.add_argument("--keep", metavar="DIR", help="write the structures and outputs here and keep them")
@@ -149,28 +164,30 @@ def main():
             subprocess.run([maker, "folder", folder, a.crystals], check=True, stdout=subprocess.DEVNULL)
             count = len(os.listdir(folder))
             jobs_list = [int(j) for j in a.jobs.split(",")]
-            samples, written = folder_runs(crystal, folder, os.path.join(work, "folder-out"), a.runs, jobs_list)
-            if written != count:
-                sys.exit(f"folder_bench: {written} JSON files for {count} structures")
-            record["folder"] = {"structures": count, "samples": samples}
+            programs = [("", crystal)] + ([("baseline", a.baseline)] if a.baseline else [])
+            samples = folder_runs(programs, folder, count, os.path.join(work, "folder-out"), a.runs, jobs_list)
+            record["folder"] = {"structures": count,
+                                "samples": [dict(program=label or crystal, jobs=j, **v) for (label, j), v in samples.items()]}
             print(f"\nFolder of {count} structures, medians of {a.runs} runs:\n")
-            print("| --jobs | wall | CPU | CPU / wall | structures per second | CPU per structure | load average |")
-            print("|---|---|---|---|---|---|---|")
-            for jobs in jobs_list:
-                s = samples[jobs]
+            print("| program | --jobs | wall | CPU | CPU / wall | structures per second | CPU per structure | "
+                  "load average |")
+            print("|---|---|---|---|---|---|---|---|")
+            for (label, jobs), s in samples.items():
                 wall, cpu = statistics.median(s["wall"]), statistics.median(s["cpu"])
-                print(f"| {jobs} | {wall:.2f} s | {cpu:.2f} s | {cpu / wall:.2f} | {count / wall:.1f} | "
-                      f"{cpu / count * 1e3:.1f} ms | {min(s['load']):.1f} to {max(s['load']):.1f} |")
+                print(f"| {label or 'measured'} | {jobs} | {wall:.2f} s | {cpu:.2f} s | {cpu / wall:.2f} | "
+                      f"{count / wall:.1f} | {cpu / count * 1e3:.1f} ms | {min(s['load']):.1f} to "
+                      f"{max(s['load']):.1f} |")
 
         if not a.no_scaling:
             series = os.path.join(work, "scaling")
             subprocess.run([maker, "scaling", series], check=True, stdout=subprocess.DEVNULL)
-            print(f"\nOne structure per process, --jobs 1, medians of {a.scaling_runs} runs; start-up "
-                  f"{start_cpu * 1e3:.1f} ms CPU taken off before the fits.")
-            record["molecules"] = scaling_table(crystal, sorted(Path(series).glob("anthracene_z*.cif")), "z", work,
-                                                a.scaling_runs, start_cpu)
-            record["atoms"] = scaling_table(crystal, sorted(Path(series).glob("acene_*.cif")),
-                                            "atoms_per_molecule", work, a.scaling_runs, start_cpu)
+            print(f"\nEach structure {a.copies} times in one process, --jobs 1, start-up "
+                  f"({start_cpu * 1e3:.1f} ms) taken off; medians of {a.scaling_runs} runs.")
+            record["molecules"] = scaling_table(crystal, sorted(Path(series).glob("anthracene_z*.cif")), "z",
+                                                "Anthracene, P1 supercells", work, a.scaling_runs, a.copies,
+                                                start_cpu)
+            record["atoms"] = scaling_table(crystal, sorted(Path(series).glob("acene_*.cif")), "atoms_per_molecule",
+                                            "Acenes, Z = 2 in P1", work, a.scaling_runs, a.copies, start_cpu)
         if a.json:
             Path(a.json).write_text(json.dumps(record, indent=1))
     finally:
