@@ -32,7 +32,9 @@ SOURCE = Path(__file__).resolve().parents[2]
 
 
 def timed_run(command):
-    """Runs `command`; returns (wall s, CPU s, load average of the last minute before it)."""
+    """Runs `command`; returns a sample: wall s, CPU s (user + system), minor
+    page faults (a count the load of the shared machine does not change) and
+    the load average of the last minute before it."""
     load = os.getloadavg()[0]
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
@@ -41,31 +43,30 @@ def timed_run(command):
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if done.returncode != 0:
         sys.exit("folder_bench: " + " ".join(map(str, command)) + " failed:\n" + done.stderr)
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return wall, cpu, load
+    return {"wall": wall, "cpu": (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime),
+            "faults": after.ru_minflt - before.ru_minflt, "load": load}
 
 
 def median_runs(command, runs):
-    walls, cpus, loads = [], [], []
-    for _ in range(runs):
-        w, c, l = timed_run(command)
-        walls.append(w), cpus.append(c), loads.append(l)
-    return statistics.median(walls), statistics.median(cpus), loads
+    """Samples of `runs` runs: the median of each measure, and the loads seen."""
+    samples = [timed_run(command) for _ in range(runs)]
+    m = {k: statistics.median(x[k] for x in samples) for k in ("wall", "cpu", "faults")}
+    m["loads"] = [x["load"] for x in samples]
+    return m
 
 
 def folder_runs(programs, folder, count, out, runs, jobs_list):
     """Runs every (program, jobs) in turn, `runs` rounds; samples by (label, jobs)."""
-    samples = {(label, j): {"wall": [], "cpu": [], "load": []} for label, _ in programs for j in jobs_list}
+    samples = {(label, j): [] for label, _ in programs for j in jobs_list}
     for _ in range(runs):
         for label, program in programs:
             for jobs in jobs_list:
                 shutil.rmtree(out, ignore_errors=True)
-                w, c, l = timed_run([program, "--jobs", str(jobs), "--out", out, folder])
+                sample = timed_run([program, "--jobs", str(jobs), "--out", out, folder])
                 written = len(list(Path(out).glob("*.json")))
                 if written != count:
                     sys.exit(f"folder_bench: {program} wrote {written} JSON files for {count} structures")
-                s = samples[(label, jobs)]
-                s["wall"].append(w), s["cpu"].append(c), s["load"].append(l)
+                samples[(label, jobs)].append(sample)
     return samples
 
 
@@ -83,7 +84,7 @@ def fitted_exponent(xs, ys):
     return sum((a - mx) * (b - my) for a, b in zip(lx, ly)) / sum((a - mx) ** 2 for a in lx)
 
 
-def scaling_table(crystal, files, key, title, work, runs, copies, start_cpu):
+def scaling_table(crystal, files, key, title, work, runs, copies, start):
     """Each structure as a folder of `copies` copies, one process with --jobs 1:
     CPU per structure = (CPU of the process - start-up) / copies, so that the
     start-up and the noise of the shared machine weigh little."""
@@ -96,17 +97,17 @@ def scaling_table(crystal, files, key, title, work, runs, copies, start_cpu):
             shutil.copyfile(f, folder / f"{f.stem}_{k:02d}{f.suffix}")
         out = os.path.join(work, "scaling-out")
         shutil.rmtree(out, ignore_errors=True)
-        wall, cpu, loads = median_runs([crystal, "--jobs", "1", "--out", out, str(folder)], runs)
+        m = median_runs([crystal, "--jobs", "1", "--out", out, str(folder)], runs)
         facts = structure_facts(os.path.join(out, f"{f.stem}_00.json"))
-        per = max(cpu - start_cpu, 1e-6) / copies
-        rows.append(dict(facts, file=f.name, wall=wall, cpu=cpu, per=per, load=max(loads)))
+        per = max(m["cpu"] - start["cpu"], 1e-6) / copies
+        rows.append(dict(facts, file=f.name, wall=m["wall"], cpu=m["cpu"], per=per, load=max(m["loads"])))
     print(f"\n| {title} | atoms per molecule | Z (distinct) | pairs | CPU per structure | per molecule | "
           "ratio to the row before |")
     print("|---|---|---|---|---|---|---|")
     previous = None
     for r in rows:
-        ratio = f"{r['per'] / previous:.2f}" if previous else ""
-        previous = r["per"]
+        ratio = f"{r['per'] / previous['per']:.2f}" if previous else ""
+        previous = r
         print(f"| `{r['file']}` | {r['atoms_per_molecule']} | {r['z']} ({r['distinct']}) | {r['pairs']} | "
               f"{r['per'] * 1e3:.2f} ms | {r['per'] / r['z'] * 1e3:.2f} ms | {ratio} |")
     xs = [r[key] for r in rows]
@@ -150,14 +151,15 @@ def main():
     os.makedirs(work, exist_ok=True)
     record = {"cpu_count": os.cpu_count()}
     try:
-        start_wall, start_cpu, _ = median_runs([crystal, "--help"], 11)
-        record["start"] = {"wall": start_wall, "cpu": start_cpu}
+        start = median_runs([crystal, "--help"], 11)
+        record["start"] = start
         anthracene = str(SOURCE / "examples" / "anthracene" / "anthracene_COD5000168.cif")
-        one_wall, one_cpu, one_loads = median_runs([crystal, anthracene], 11)
-        record["anthracene"] = {"wall": one_wall, "cpu": one_cpu}
-        print(f"Process start (--help): {start_cpu * 1e3:.1f} ms CPU, {start_wall * 1e3:.1f} ms wall; "
-              f"anthracene example alone: {one_cpu * 1e3:.1f} ms CPU, {one_wall * 1e3:.1f} ms wall "
-              f"(medians of 11; load average {min(one_loads):.1f} to {max(one_loads):.1f})")
+        one = median_runs([crystal, anthracene], 11)
+        record["anthracene"] = one
+        print(f"Process start (--help): {start['cpu'] * 1e3:.1f} ms CPU, {start['wall'] * 1e3:.1f} ms wall, "
+              f"{start['faults']:.0f} page faults; anthracene example alone: {one['cpu'] * 1e3:.1f} ms CPU, "
+              f"{one['wall'] * 1e3:.1f} ms wall, {one['faults']:.0f} page faults (medians of 11; load average "
+              f"{min(one['loads']):.1f} to {max(one['loads']):.1f})")
 
         if not a.no_folder:
             folder = os.path.join(work, "folder")
@@ -167,27 +169,28 @@ def main():
             programs = [("", crystal)] + ([("baseline", a.baseline)] if a.baseline else [])
             samples = folder_runs(programs, folder, count, os.path.join(work, "folder-out"), a.runs, jobs_list)
             record["folder"] = {"structures": count,
-                                "samples": [dict(program=label or crystal, jobs=j, **v) for (label, j), v in samples.items()]}
+                                "samples": [dict(program=label or crystal, jobs=j, runs=v) for (label, j), v in samples.items()]}
             print(f"\nFolder of {count} structures, medians of {a.runs} runs:\n")
             print("| program | --jobs | wall | CPU | CPU / wall | structures per second | CPU per structure | "
-                  "load average |")
-            print("|---|---|---|---|---|---|---|---|")
-            for (label, jobs), s in samples.items():
-                wall, cpu = statistics.median(s["wall"]), statistics.median(s["cpu"])
-                print(f"| {label or 'measured'} | {jobs} | {wall:.2f} s | {cpu:.2f} s | {cpu / wall:.2f} | "
-                      f"{count / wall:.1f} | {cpu / count * 1e3:.1f} ms | {min(s['load']):.1f} to "
-                      f"{max(s['load']):.1f} |")
+                  "page faults | load average |")
+            print("|---|---|---|---|---|---|---|---|---|---|")
+            for (label, jobs), runs in samples.items():
+                m = {k: statistics.median(x[k] for x in runs) for k in ("wall", "cpu", "faults")}
+                loads = [x["load"] for x in runs]
+                print(f"| {label or 'measured'} | {jobs} | {m['wall']:.2f} s | {m['cpu']:.2f} s | "
+                      f"{m['cpu'] / m['wall']:.2f} | {count / m['wall']:.1f} | {m['cpu'] / count * 1e3:.1f} ms | "
+                      f"{m['faults']:.0f} | {min(loads):.1f} to {max(loads):.1f} |")
 
         if not a.no_scaling:
             series = os.path.join(work, "scaling")
             subprocess.run([maker, "scaling", series], check=True, stdout=subprocess.DEVNULL)
             print(f"\nEach structure {a.copies} times in one process, --jobs 1, start-up "
-                  f"({start_cpu * 1e3:.1f} ms) taken off; medians of {a.scaling_runs} runs.")
+                  f"({start['cpu'] * 1e3:.1f} ms) taken off; medians of {a.scaling_runs} runs.")
             record["molecules"] = scaling_table(crystal, sorted(Path(series).glob("anthracene_z*.cif")), "z",
                                                 "Anthracene, P1 supercells", work, a.scaling_runs, a.copies,
-                                                start_cpu)
+                                                start)
             record["atoms"] = scaling_table(crystal, sorted(Path(series).glob("acene_*.cif")), "atoms_per_molecule",
-                                            "Acenes, Z = 2 in P1", work, a.scaling_runs, a.copies, start_cpu)
+                                            "Acenes, Z = 2 in P1", work, a.scaling_runs, a.copies, start)
         if a.json:
             Path(a.json).write_text(json.dumps(record, indent=1))
     finally:
