@@ -173,7 +173,7 @@ def main():
             print(f"\nFolder of {count} structures, medians of {a.runs} runs:\n")
             print("| program | --jobs | wall | CPU | CPU / wall | structures per second | CPU per structure | "
                   "page faults | load average |")
-            print("|---|---|---|---|---|---|---|---|---|---|")
+            print("|---|---|---|---|---|---|---|---|---|")
             for (label, jobs), runs in samples.items():
                 m = {k: statistics.median(x[k] for x in runs) for k in ("wall", "cpu", "faults")}
                 loads = [x["load"] for x in runs]

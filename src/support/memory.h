@@ -10,7 +10,8 @@ namespace qorn::support {
 inline constexpr std::size_t kLargestHeapBlockBytes = std::size_t(32) << 20;
 
 // Free memory at the top of a heap up to this size stays in the process
-// (bytes; glibc's default is twice the mapping threshold, 256 KiB at first).
+// (bytes; glibc's default is 128 KiB, twice the mapping threshold once that
+// has moved).
 inline constexpr std::size_t kKeptFreeBytes = std::size_t(128) << 20;
 
 // Keeps the memory a computation frees for the next one instead of handing
