@@ -2,7 +2,8 @@
 // a block of a few MiB comes from the heap and stays in the process when
 // freed, where glibc's defaults map it on its own and unmap it on free.
 // Each case runs in a fresh process (a death test re-executing the
-// program), since the setting holds for the whole process.
+// program), since the setting holds for the whole process.  Under
+// AddressSanitizer, whose allocator replaces glibc's, they are skipped.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,8 +12,22 @@
 
 #include "support/memory.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QORN_TEST_OTHER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QORN_TEST_OTHER_ALLOCATOR 1
+#endif
+#endif
+
 namespace qorn::support {
 namespace {
+
+#ifdef QORN_TEST_OTHER_ALLOCATOR
+constexpr bool kGlibcAllocator = false;
+#else
+constexpr bool kGlibcAllocator = true;
+#endif
 
 constexpr std::size_t kBlockBytes = std::size_t(8) << 20;  // a large matrix's worth
 
@@ -35,7 +50,10 @@ int allocate_and_free_a_block() {
 
 class KeepFreedMemory : public ::testing::Test {
  protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  void SetUp() override {
+    if (!kGlibcAllocator) GTEST_SKIP() << "AddressSanitizer's allocator, not glibc's, serves malloc here";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
 };
 
 TEST_F(KeepFreedMemory, WithoutItALargeBlockIsMappedOnItsOwnAndReturnedOnFree) {
