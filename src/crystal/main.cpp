@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "crystal/command.h"
+#include "support/memory.h"
 #ifdef QORN_CRYSTAL_XTB
 #include "xtb/engines.h"
 #endif
 
 int main(int argc, char** argv) {
+  // A folder of structures reuses the memory of the one before.
+  qorn::support::keep_freed_memory();
   qorn::crystal::CommandExtensions extensions;
 #ifdef QORN_CRYSTAL_XTB
   extensions = {qorn::xtb::coupling_engines(), qorn::xtb::reorganisation_method()};
