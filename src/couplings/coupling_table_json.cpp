@@ -10,6 +10,7 @@
 
 #include "qorn/errors.hpp"
 #include "support/files.h"
+#include "support/text.h"
 #include "qorn/input_ranges.hpp"
 
 namespace qorn {
@@ -181,7 +182,8 @@ class Reader {
     return found == lines_.end() ? 1 : found->second;
   }
 
-  // "pairs[3].b" for "/pairs/3/b".
+  // "pairs[3].b" for "/pairs/3/b".  Keys are the file's own (orbital names),
+  // so each is shown escaped and cut: the message stays one short line.
   static std::string readable(const std::string& pointer) {
     std::string out;
     std::istringstream parts(pointer);
@@ -191,7 +193,7 @@ class Reader {
       if (!part.empty() && std::isdigit(static_cast<unsigned char>(part[0])))
         out += "[" + part + "]";
       else
-        out += (out.empty() ? "" : ".") + part;
+        out += (out.empty() ? "" : ".") + support::excerpt(part);
     }
     return out;
   }
@@ -233,11 +235,7 @@ class Reader {
     if (value.is_null()) return "null";
     if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
     if (value.is_number()) return value.dump();
-    if (value.is_string()) {
-      std::string s = value.get<std::string>();
-      if (s.size() > 40) s = s.substr(0, 37) + "...";
-      return "the string \"" + s + "\"";
-    }
+    if (value.is_string()) return "the string " + support::shown(value.get<std::string>());
     if (value.is_array()) return "an array of " + std::to_string(value.size());
     return "an object";
   }
@@ -245,8 +243,17 @@ class Reader {
   const json& member(const json& object, const std::string& pointer, const std::string& key) const {
     const auto found = object.find(key);
     if (found == object.end()) {
+      // The keys found, as many as a short line holds.
+      constexpr size_t kKeysShown = 6;
       std::string keys;
-      for (const auto& item : object.items()) keys += (keys.empty() ? "" : ", ") + ("\"" + item.key() + "\"");
+      size_t listed = 0;
+      for (const auto& item : object.items()) {
+        if (listed++ == kKeysShown) {
+          keys += ", ... (" + std::to_string(object.size()) + " keys)";
+          break;
+        }
+        keys += (keys.empty() ? "" : ", ") + support::shown(item.key());
+      }
       fail(pointer, "no \"" + key + "\" key (found " + (keys.empty() ? std::string("none") : keys) + ")");
     }
     return *found;
@@ -360,7 +367,7 @@ class Reader {
       if (item.value().is_string()) table.units[item.key()] = item.value().get<std::string>();
     const auto energy = table.units.find("energy");
     if (energy != table.units.end() && energy->second != "eV")
-      fail("/units/energy", "energies are in \"" + energy->second + "\", expected \"eV\"");
+      fail("/units/energy", "energies are in " + support::shown(energy->second) + ", expected \"eV\"");
   }
 
   Lattice read_lattice(const json& value) const {
