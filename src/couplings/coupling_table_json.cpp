@@ -81,7 +81,9 @@ class ValueLines {
       for (int index = 0; pos_ < text_.size() && text_[pos_] != close; ++index) {
         std::string member = std::to_string(index);
         if (c == '{') {
-          member = string_token();
+          // The key as the parsed document holds it, escapes decoded
+          // ("HO\nMO"), so that its pointer is the reader's.
+          member = json::parse("\"" + string_token() + "\"").get<std::string>();
           skip_space();
           ++pos_;  // colon
         }
@@ -190,10 +192,12 @@ class Reader {
     std::string part;
     std::getline(parts, part, '/');
     while (std::getline(parts, part, '/')) {
-      if (!part.empty() && std::isdigit(static_cast<unsigned char>(part[0])))
+      if (!part.empty() && std::isdigit(static_cast<unsigned char>(part[0]))) {
         out += "[" + part + "]";
-      else
-        out += (out.empty() ? "" : ".") + support::excerpt(part);
+      } else {
+        if (!out.empty()) out += '.';
+        out += support::excerpt(part);
+      }
     }
     return out;
   }

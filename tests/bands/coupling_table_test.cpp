@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                  for (int i = 0; i < 200; ++i) keys += "\"key" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
                  return keys + "\"center\": 0";
                }()),
-               {"no \"centroid\" key (found ", ", ... (203 keys))"}},
+               {"no \"centroid\" key (found ", ", ... (204 keys))"}},
         Broken{"orbital named with a newline", replaced("\"HOMO\": {\"energy\": -11.3}", "\"HO\\nMO\": {\"energy\": \"low\"}"),
                {"line 8 (molecules[1].orbitals.HO\\x0aMO.energy)", "expected an orbital energy in eV"}},
         Broken{"orbital named by 1000 letters", replaced("\"HOMO\": {\"energy\": -11.3}", "\"" + std::string(1000, 'H') + "\": 1"),

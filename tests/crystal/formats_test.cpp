@@ -211,10 +211,26 @@ TEST(StructureFormats, MalformedPdbLinesAreRefusedWithFileAndLine) {
       {"occupancy", cryst1 + replaced(atom, "  1.00  3.00", "  x.00  3.00"), "bad.pdb: line 2: found"},
       {"space group", replaced(cryst1, "P 1 21/a 1 ", "Q 7        ") + atom, "bad.pdb: line 1: space group 'Q 7'"},
       {"no atoms", cryst1, "bad.pdb: no ATOM or HETATM record"},
+      // gemmi reads a line as a C string, which a NUL byte cut short
+      // (found by qorn_fuzz_structure: a record read cut short, quoted on a
+      // second line; a line read from the middle of another).
+      {"atom z of NUL bytes", cryst1 + replaced(atom, "   3.351", std::string(8, '\0')),
+       "bad.pdb: line 2: found a NUL byte in column 47, expected text"},
+      {"NUL byte in a remark", cryst1 + "REMARK  a" + std::string(1, '\0') + std::string(200, '-') + "\n" + atom,
+       "bad.pdb: line 2: found a NUL byte in column 10, expected text"},
+      {"short atom of a later model", cryst1 + atom + "ENDMDL\n" + atom.substr(0, 40) + "\n",
+       "bad.pdb: line 4: cannot read PDB: The line is too short to be correct: found 'HETATM    1  C1  ANT A   1      -1.570"},
+      // gemmi packs record and residue names into an int, undefined for a
+      // byte above 0x7f (found by qorn_fuzz_structure).
+      {"record name not ASCII", cryst1 + "H\xa8" "ADER\n" + atom,
+       "bad.pdb: line 2: found 'H\\xa8" "ADER': the record name in columns 1-6 is not ASCII"},
+      {"residue name not ASCII", cryst1 + replaced(atom, " ANT ", " A\xa8T "),
+       "bad.pdb: line 2: found 'HETATM    1  C1  A\\xa8T A"},
   };
   for (const Case& c : cases) {
     std::string message = pdb_failure(c.text);
     EXPECT_NE(message.find(c.expected), std::string::npos) << c.what << ": " << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << c.what << ": " << message;
   }
   EXPECT_THROW(read_pdb("/nonexistent/x.pdb"), FileError);
 }
