@@ -48,9 +48,8 @@ bool is_number(const std::string& field) {
   return *end == '\0' && std::isfinite(v);
 }
 
-// gemmi compares record and residue names as chars packed into an int,
-// which a byte above 0x7f (a negative char) makes undefined; the format
-// has them in ASCII.
+// Record and residue names are ASCII in the format; gemmi compares them as
+// chars packed into an int, where a byte above 0x7f is a negative char.
 bool is_ascii(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }

@@ -193,6 +193,19 @@ TEST(StructureFormats, PdbOperationsComeFromTheSpaceGroupIdentityFirst) {
   EXPECT_EQ(crystal.sites.size(), 12u);
 }
 
+// A negative residue number is valid PDB; gemmi hashes it with a left
+// shift (found by qorn_fuzz_structure under UndefinedBehaviorSanitizer).
+TEST(StructureFormats, PdbResidueNumbersMayBeNegative) {
+  const std::string text =
+      "CRYST1    8.553    6.016   11.172  90.00 124.60  90.00 P 1 21/a 1    2          \n"
+      "HETATM    1  C1  ANT A  -1      -1.570   0.173   3.351  1.00  3.00           C  \n"
+      "HETATM    2  C2  ANT A-999      -0.570   0.173   3.351  1.00  3.00           C  \n";
+  const Crystal crystal = read_pdb_text(text, "negative.pdb");
+  ASSERT_EQ(crystal.sites.size(), 2u);
+  EXPECT_EQ(crystal.sites[1].label, "C2");
+  EXPECT_EQ(crystal.sites[1].element, "C");
+}
+
 TEST(StructureFormats, MalformedPdbLinesAreRefusedWithFileAndLine) {
   const std::string cryst1 = "CRYST1    8.553    6.016   11.172  90.00 124.60  90.00 P 1 21/a 1    2          \n";
   const std::string atom = "HETATM    1  C1  ANT A   1      -1.570   0.173   3.351  1.00  3.00           C  \n";
@@ -220,8 +233,8 @@ TEST(StructureFormats, MalformedPdbLinesAreRefusedWithFileAndLine) {
        "bad.pdb: line 2: found a NUL byte in column 10, expected text"},
       {"short atom of a later model", cryst1 + atom + "ENDMDL\n" + atom.substr(0, 40) + "\n",
        "bad.pdb: line 4: cannot read PDB: The line is too short to be correct: found 'HETATM    1  C1  ANT A   1      -1.570"},
-      // gemmi packs record and residue names into an int, undefined for a
-      // byte above 0x7f (found by qorn_fuzz_structure).
+      // Names gemmi packs into an int as chars, a byte above 0x7f negative
+      // (found by qorn_fuzz_structure).
       {"record name not ASCII", cryst1 + "H\xa8" "ADER\n" + atom,
        "bad.pdb: line 2: found 'H\\xa8" "ADER': the record name in columns 1-6 is not ASCII"},
       {"residue name not ASCII", cryst1 + replaced(atom, " ANT ", " A\xa8T "),
