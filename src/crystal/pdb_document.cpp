@@ -48,6 +48,9 @@ bool is_number(const std::string& field) {
   return *end == '\0' && std::isfinite(v);
 }
 
+// The longest line gemmi reads whole.
+constexpr std::size_t kMaxLineLength = 120;
+
 // Record and residue names are ASCII in the format; gemmi compares them as
 // chars packed into an int, where a byte above 0x7f is a negative char.
 bool is_ascii(const std::string& text) {
@@ -94,6 +97,11 @@ int check_records(const std::string& text, const std::string& source) {
     // and start its next one in the middle of this.
     if (const std::size_t nul = line.find('\0'); nul != std::string::npos)
       fail(where, "found a NUL byte in column " + std::to_string(nul + 1) + ", expected text (a PDB file holds none)");
+    // gemmi reads 120 characters of a line and skips the rest up to the
+    // newline, or up to a byte above 0x7f, where its next line would begin.
+    if (line.size() > kMaxLineLength)
+      fail(where, "found a line of " + std::to_string(line.size()) + " characters, expected at most " +
+                      std::to_string(kMaxLineLength) + " (a PDB record has 80 columns)");
     if (!is_ascii(columns(line, 1, 6)))
       fail(where, "found '" + support::excerpt(line, support::kRecordBytes) +
                       "': the record name in columns 1-6 is not ASCII, expected one such as ATOM, HETATM or CRYST1");

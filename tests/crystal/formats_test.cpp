@@ -224,13 +224,16 @@ TEST(StructureFormats, MalformedPdbLinesAreRefusedWithFileAndLine) {
       {"occupancy", cryst1 + replaced(atom, "  1.00  3.00", "  x.00  3.00"), "bad.pdb: line 2: found"},
       {"space group", replaced(cryst1, "P 1 21/a 1 ", "Q 7        ") + atom, "bad.pdb: line 1: space group 'Q 7'"},
       {"no atoms", cryst1, "bad.pdb: no ATOM or HETATM record"},
-      // gemmi reads a line as a C string, which a NUL byte cut short
-      // (found by qorn_fuzz_structure: a record read cut short, quoted on a
-      // second line; a line read from the middle of another).
+      // gemmi reads a line as a C string, which a NUL byte cut short, and
+      // past 120 characters a byte above 0x7f starts a line for it (found
+      // by qorn_fuzz_structure: a record read cut short and quoted on a
+      // second line; lines read from the middle of others).
       {"atom z of NUL bytes", cryst1 + replaced(atom, "   3.351", std::string(8, '\0')),
        "bad.pdb: line 2: found a NUL byte in column 47, expected text"},
       {"NUL byte in a remark", cryst1 + "REMARK  a" + std::string(1, '\0') + std::string(200, '-') + "\n" + atom,
        "bad.pdb: line 2: found a NUL byte in column 10, expected text"},
+      {"line of 200 characters", cryst1 + "REMARK   1 " + std::string(189, '-') + "\n" + atom,
+       "bad.pdb: line 2: found a line of 200 characters, expected at most 120"},
       {"short atom of a later model", cryst1 + atom + "ENDMDL\n" + atom.substr(0, 40) + "\n",
        "bad.pdb: line 4: cannot read PDB: The line is too short to be correct: found 'HETATM    1  C1  ANT A   1      -1.570"},
       // Names gemmi packs into an int as chars, a byte above 0x7f negative
