@@ -232,7 +232,21 @@ class Reader {
     // nlohmann's message reads "[json.exception.parse_error.101] parse error at
     // line L, column C: what"; the position is ours to state.
     if (const size_t colon = message.find(": "); colon != std::string::npos) message = message.substr(colon + 2);
-    return InputError(where + ": not valid JSON: " + message);
+    return InputError(where + ": not valid JSON: " + without_token(message));
+  }
+
+  // nlohmann's message quotes the whole token read so far ("...; last read:
+  // 'TOKEN'", then perhaps "; expected NAME"), as long as the file makes it
+  // (found by qorn_fuzz_pair_table); the line and column say where it is.
+  static std::string without_token(const std::string& message) {
+    const std::string open = "; last read: '";
+    const size_t from = message.find(open);
+    if (from == std::string::npos) return message;
+    // NAME is one of nlohmann's short token names ("string literal", "'['").
+    const size_t expected = message.rfind("'; expected ");
+    const bool names_expected = expected != std::string::npos && expected >= from + open.size() &&
+                                message.size() - expected < 40;
+    return message.substr(0, from) + (names_expected ? message.substr(expected + 1) : std::string());
   }
 
   static std::string describe(const json& value) {

@@ -183,6 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
                {"line 8 (molecules[1].orbitals.HO\\x0aMO.energy)", "expected an orbital energy in eV"}},
         Broken{"orbital named by 1000 letters", replaced("\"HOMO\": {\"energy\": -11.3}", "\"" + std::string(1000, 'H') + "\": 1"),
                {"(molecules[1].orbitals." + std::string(40, 'H') + "...): found 1, expected {\"energy\": eV}"}},
+        Broken{"string of 1000 letters broken by a bad escape",
+               replaced("\"formula\": \"C14H10\", \"centroid\": [0.6", "\"formula\": \"" + std::string(1000, 'C') + "\\q\", \"centroid\": [0.6"),
+               {"line 7, column 1017: not valid JSON: syntax error while parsing value - invalid string: forbidden character "
+                "after backslash"}},
+        Broken{"key after 1000 newlines broken", replaced("\"units\": {", "\"units\": {" + std::string(1000, '\n') + "/"),
+               {"not valid JSON: syntax error while parsing object key - invalid literal; expected string literal"}},
         Broken{"energy unit with a newline", replaced("\"energy\": \"eV\"", "\"energy\": \"e\\nV\""),
                {"line 2 (units.energy)", "energies are in \"e\\x0aV\", expected \"eV\""}}),
     [](const ::testing::TestParamInfo<Broken>& info) {
