@@ -4,6 +4,7 @@
 
 #include "qorn/errors.hpp"
 #include "support/options.h"
+#include "support/text.h"
 
 namespace qorn::bands {
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int kMostPoints = 1000000;  // k points along the path, mesh divisions, grid cells
 // `--option "value"`, as a diagnostic names what it refuses.
-std::string quoted(const std::string& option, const std::string& text) { return option + " \"" + text + "\""; }
+std::string quoted(const std::string& option, const std::string& text) { return option + " " + support::shown(text); }
 
 }  // namespace
 
@@ -132,8 +133,8 @@ BandsOptions parse_command_line(const std::vector<std::string>& arguments) {
   if (line.operands.empty())
     throw UsageError("no pair table given (usage: qorn-bands PAIRS.json [options], see --help)");
   if (line.operands.size() > 1)
-    throw UsageError("a second input file \"" + line.operands[1] + "\" after \"" + line.operands[0] +
-                     "\": expected one pair table");
+    throw UsageError("a second input file " + support::shown(line.operands[1]) + " after " +
+                     support::shown(line.operands[0]) + ": expected one pair table");
   options.input = line.operands.front();
   return options;
 }

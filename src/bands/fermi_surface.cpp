@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "qorn/errors.hpp"
+#include "support/text.h"
 
 namespace qorn {
 
@@ -59,7 +60,7 @@ KPlane parse_k_plane(const std::string& text) {
     const int y = axis(text[1]);
     if (x >= 0 && y >= 0 && x != y) return {std::min(x, y), std::max(x, y), 0};
   }
-  throw InputError("--fermi-plane \"" + text + "\": expected two of a, b, c naming the reciprocal axes a*, b*, c* (ab, bc or ac)");
+  throw InputError("--fermi-plane " + support::shown(text) + ": expected two of a, b, c naming the reciprocal axes a*, b*, c* (ab, bc or ac)");
 }
 
 KPlaneFrame k_plane_frame(const TightBindingModel& model, const KPlane& plane) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "qorn/errors.hpp"
+#include "support/text.h"
 
 namespace qorn {
 
@@ -18,7 +19,7 @@ std::string trimmed(const std::string& s) {
 }
 
 KPathPoint parse_point(const std::string& text, size_t index) {
-  const std::string where = "--path, point " + std::to_string(index + 1) + " \"" + text + "\": ";
+  const std::string where = "--path, point " + std::to_string(index + 1) + " " + support::shown(text) + ": ";
   std::istringstream in(text);
   KPathPoint point;
   in >> point.label;
@@ -40,7 +41,7 @@ KPathPoint parse_point(const std::string& text, size_t index) {
       used = 0;
     }
     if (used != word.size() || !std::isfinite(value))
-      throw InputError(where + "coordinate \"" + word + "\" is not a number, expected a fractional coordinate");
+      throw InputError(where + "coordinate " + support::shown(word) + " is not a number, expected a fractional coordinate");
     point.k[i] = value;
   }
   return point;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "qorn/errors.hpp"
+#include "support/text.h"
 
 namespace qorn {
 
@@ -27,11 +28,21 @@ TightBindingModel tight_binding_model(const CouplingTable& table, const TightBin
     const auto level = molecule.orbital_energies.find(options.orbital);
     if (level == molecule.orbital_energies.end()) {
       if (options.onsite == OnsiteEnergies::kLevels) {
+        // The orbitals it has, as many as a short line holds; names from
+        // the file and the caller shown escaped and cut.
+        constexpr std::size_t kNamesShown = 6;
         std::string names;
-        for (const auto& [name, energy] : molecule.orbital_energies) names += (names.empty() ? "" : ", ") + name;
+        std::size_t listed = 0;
+        for (const auto& [name, energy] : molecule.orbital_energies) {
+          if (listed++ == kNamesShown) {
+            names += ", ... (" + std::to_string(molecule.orbital_energies.size()) + " orbitals)";
+            break;
+          }
+          names += (names.empty() ? "" : ", ") + support::excerpt(name);
+        }
         throw InputError(where + std::to_string(molecule.line) + ": molecule " +
-                         std::to_string(model.onsite.size()) + " has no energy for orbital \"" + options.orbital +
-                         "\" (it has " + (names.empty() ? std::string("none") : names) +
+                         std::to_string(model.onsite.size()) + " has no energy for orbital " +
+                         support::shown(options.orbital) + " (it has " + (names.empty() ? std::string("none") : names) +
                          "), expected one for its on-site energy");
       }
       all_levels = false;
@@ -57,8 +68,8 @@ TightBindingModel tight_binding_model(const CouplingTable& table, const TightBin
         options.coupling == CouplingKind::kT ? &PairCoupling::t : &PairCoupling::t_eff;
     if (orbital == pair.orbitals.end() || !(orbital->second.*field))
       throw InputError(where + std::to_string(pair.line) + ": pair " + std::to_string(i) + " has no \"" + key +
-                       "\" for orbital \"" + options.orbital + "\", expected {\"" + key + "\": eV} in its \"" +
-                       options.orbital + "\" object");
+                       "\" for orbital " + support::shown(options.orbital) + ", expected {\"" + key + "\": eV} in its " +
+                       support::shown(options.orbital) + " object");
     Hopping hop;
     hop.a = pair.a;
     hop.b = pair.b;

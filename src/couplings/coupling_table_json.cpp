@@ -10,6 +10,7 @@
 
 #include "qorn/errors.hpp"
 #include "support/files.h"
+#include "support/text.h"
 #include "qorn/input_ranges.hpp"
 
 namespace qorn {
@@ -80,7 +81,9 @@ class ValueLines {
       for (int index = 0; pos_ < text_.size() && text_[pos_] != close; ++index) {
         std::string member = std::to_string(index);
         if (c == '{') {
-          member = string_token();
+          // The key as the parsed document holds it, escapes decoded
+          // ("HO\nMO"), so that its pointer is the reader's.
+          member = json::parse("\"" + string_token() + "\"").get<std::string>();
           skip_space();
           ++pos_;  // colon
         }
@@ -181,17 +184,20 @@ class Reader {
     return found == lines_.end() ? 1 : found->second;
   }
 
-  // "pairs[3].b" for "/pairs/3/b".
+  // "pairs[3].b" for "/pairs/3/b".  Keys are the file's own (orbital names),
+  // so each is shown escaped and cut: the message stays one short line.
   static std::string readable(const std::string& pointer) {
     std::string out;
     std::istringstream parts(pointer);
     std::string part;
     std::getline(parts, part, '/');
     while (std::getline(parts, part, '/')) {
-      if (!part.empty() && std::isdigit(static_cast<unsigned char>(part[0])))
+      if (!part.empty() && std::isdigit(static_cast<unsigned char>(part[0]))) {
         out += "[" + part + "]";
-      else
-        out += (out.empty() ? "" : ".") + part;
+      } else {
+        if (!out.empty()) out += '.';
+        out += support::excerpt(part);
+      }
     }
     return out;
   }
@@ -226,18 +232,28 @@ class Reader {
     // nlohmann's message reads "[json.exception.parse_error.101] parse error at
     // line L, column C: what"; the position is ours to state.
     if (const size_t colon = message.find(": "); colon != std::string::npos) message = message.substr(colon + 2);
-    return InputError(where + ": not valid JSON: " + message);
+    return InputError(where + ": not valid JSON: " + without_token(message));
+  }
+
+  // nlohmann's message quotes the whole token read so far ("...; last read:
+  // 'TOKEN'", then perhaps "; expected NAME"), as long as the file makes it
+  // (found by qorn_fuzz_pair_table); the line and column say where it is.
+  static std::string without_token(const std::string& message) {
+    const std::string open = "; last read: '";
+    const size_t from = message.find(open);
+    if (from == std::string::npos) return message;
+    // NAME is one of nlohmann's short token names ("string literal", "'['").
+    const size_t expected = message.rfind("'; expected ");
+    const bool names_expected = expected != std::string::npos && expected >= from + open.size() &&
+                                message.size() - expected < 40;
+    return message.substr(0, from) + (names_expected ? message.substr(expected + 1) : std::string());
   }
 
   static std::string describe(const json& value) {
     if (value.is_null()) return "null";
     if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
     if (value.is_number()) return value.dump();
-    if (value.is_string()) {
-      std::string s = value.get<std::string>();
-      if (s.size() > 40) s = s.substr(0, 37) + "...";
-      return "the string \"" + s + "\"";
-    }
+    if (value.is_string()) return "the string " + support::shown(value.get<std::string>());
     if (value.is_array()) return "an array of " + std::to_string(value.size());
     return "an object";
   }
@@ -245,8 +261,17 @@ class Reader {
   const json& member(const json& object, const std::string& pointer, const std::string& key) const {
     const auto found = object.find(key);
     if (found == object.end()) {
+      // The keys found, as many as a short line holds.
+      constexpr size_t kKeysShown = 6;
       std::string keys;
-      for (const auto& item : object.items()) keys += (keys.empty() ? "" : ", ") + ("\"" + item.key() + "\"");
+      size_t listed = 0;
+      for (const auto& item : object.items()) {
+        if (listed++ == kKeysShown) {
+          keys += ", ... (" + std::to_string(object.size()) + " keys)";
+          break;
+        }
+        keys += (keys.empty() ? "" : ", ") + support::shown(item.key());
+      }
       fail(pointer, "no \"" + key + "\" key (found " + (keys.empty() ? std::string("none") : keys) + ")");
     }
     return *found;
@@ -360,7 +385,7 @@ class Reader {
       if (item.value().is_string()) table.units[item.key()] = item.value().get<std::string>();
     const auto energy = table.units.find("energy");
     if (energy != table.units.end() && energy->second != "eV")
-      fail("/units/energy", "energies are in \"" + energy->second + "\", expected \"eV\"");
+      fail("/units/energy", "energies are in " + support::shown(energy->second) + ", expected \"eV\"");
   }
 
   Lattice read_lattice(const json& value) const {

@@ -83,17 +83,6 @@ constexpr const char* kUsage =
 
 using support::UsageError;
 
-struct Arguments {
-  std::vector<std::string> inputs;
-  std::vector<std::string> parameter_files;
-  std::string model = default_coupling_model();
-  bool reorganisation = false;
-  std::string json, deck, out;
-  PipelineOptions options;
-  int jobs = 0;
-  bool help = false;
-};
-
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> out;
   std::string item;
@@ -101,6 +90,8 @@ std::vector<std::string> split(const std::string& text, char separator) {
   while (std::getline(in, item, separator)) out.push_back(item);
   return out;
 }
+
+}  // namespace
 
 Arguments parse_arguments(const std::vector<std::string>& args) {
   Arguments a;
@@ -132,6 +123,8 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
   a.inputs = line.operands;
   return a;
 }
+
+namespace {
 
 // A file a folder run takes as a structure, by its name.
 bool is_structure_file_name(const fs::path& path) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crystal/pipeline.h"
+#include "qorn/coupling_model.hpp"
 
 namespace qorn::crystal {
 
@@ -17,6 +18,23 @@ struct CommandExtensions {
   CouplingEngines engines;
   ReorganisationMethod reorganisation;
 };
+
+// The command line, read and checked before any file is opened.
+struct Arguments {
+  std::vector<std::string> inputs;           // files and folders, as given
+  std::vector<std::string> parameter_files;  // --parameters, in order
+  std::string model = default_coupling_model();
+  bool reorganisation = false;
+  std::string json, deck, out;
+  PipelineOptions options;
+  int jobs = 0;  // 0: the processors of the machine
+  bool help = false;
+};
+
+// Throws support::UsageError for an unknown option or a missing or
+// malformed value.  Whether the inputs, the model and the outputs fit
+// together is checked by run_command.
+Arguments parse_arguments(const std::vector<std::string>& arguments);
 
 int run_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                 const CommandExtensions& extensions = {});

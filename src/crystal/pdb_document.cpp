@@ -48,6 +48,15 @@ bool is_number(const std::string& field) {
   return *end == '\0' && std::isfinite(v);
 }
 
+// The longest line gemmi reads whole.
+constexpr std::size_t kMaxLineLength = 120;
+
+// Record and residue names are ASCII in the format; gemmi compares them as
+// chars packed into an int, where a byte above 0x7f is a negative char.
+bool is_ascii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 struct Field {
   std::size_t first, last;
   const char* name;
@@ -64,7 +73,7 @@ void check_fields(const std::string& line, const std::string& where, const Field
     std::string value = columns(line, f.first, f.last);
     if (!is_number(value))
       fail(where, "found '" + support::excerpt(line, support::kRecordBytes) + "': " + record + " " + f.name + " in columns " + std::to_string(f.first) +
-                      "-" + std::to_string(f.last) + " is '" + value + "', expected a number");
+                      "-" + std::to_string(f.last) + " is '" + support::excerpt(value) + "', expected a number");
   }
 }
 
@@ -84,19 +93,55 @@ int check_records(const std::string& text, const std::string& source) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string record = trimmed(columns(line, 1, 6));
     const std::string where = source + ": line " + std::to_string(number);
+    // gemmi reads lines as C strings: a NUL byte would end its line early
+    // and start its next one in the middle of this.
+    if (const std::size_t nul = line.find('\0'); nul != std::string::npos)
+      fail(where, "found a NUL byte in column " + std::to_string(nul + 1) + ", expected text (a PDB file holds none)");
+    // gemmi reads 120 characters of a line and skips the rest up to the
+    // newline, or up to a byte above 0x7f, where its next line would begin.
+    if (line.size() > kMaxLineLength)
+      fail(where, "found a line of " + std::to_string(line.size()) + " characters, expected at most " +
+                      std::to_string(kMaxLineLength) + " (a PDB record has 80 columns)");
+    if (!is_ascii(columns(line, 1, 6)))
+      fail(where, "found '" + support::excerpt(line, support::kRecordBytes) +
+                      "': the record name in columns 1-6 is not ASCII, expected one such as ATOM, HETATM or CRYST1");
     if (record == "ENDMDL") first_model_done = true;
     if (record == "CRYST1") {
       check_fields(line, where, kCellFields, 6, "CRYST1");
       if (cell_line == 0) cell_line = number;
     } else if ((record == "ATOM" || record == "HETATM") && !first_model_done) {
       check_fields(line, where, kAtomFields, 3, record);
+      if (!is_ascii(columns(line, 18, 20)))
+        fail(where, "found '" + support::excerpt(line, support::kRecordBytes) + "': " + record +
+                        " residue name in columns 18-20 is not ASCII, expected letters and digits");
       std::string occupancy = columns(line, 55, 60);
       if (!trimmed(occupancy).empty() && !is_number(occupancy))
-        fail(where, "found '" + support::excerpt(line, support::kRecordBytes) + "': " + record + " occupancy in columns 55-60 is '" + occupancy +
+        fail(where, "found '" + support::excerpt(line, support::kRecordBytes) + "': " + record + " occupancy in columns 55-60 is '" + support::excerpt(occupancy) +
                         "', expected a number or blanks");
     }
   }
   return cell_line;
+}
+
+// gemmi's message "Problem in line N: WHAT:" with the record on a line of
+// its own, as one line in the form of every other diagnostic: "line N:
+// cannot read PDB: WHAT: found 'RECORD'", the record escaped and cut.
+std::string gemmi_problem(const std::string& message) {
+  std::string what = message.substr(0, message.find('\n'));
+  std::string record = what.size() < message.size() ? message.substr(what.size() + 1) : std::string();
+  record = record.substr(0, record.find('\n'));
+  std::string line;
+  const std::string problem = "Problem in line ";
+  const std::size_t colon = what.find(": ");
+  if (what.rfind(problem, 0) == 0 && colon != std::string::npos && colon > problem.size() &&
+      what.find_first_not_of("0123456789", problem.size()) == colon) {
+    line = "line " + what.substr(problem.size(), colon - problem.size()) + ": ";
+    what = what.substr(colon + 2);
+  }
+  if (!what.empty() && what.back() == ':') what.pop_back();
+  std::string out = line + "cannot read PDB: " + support::excerpt(what, support::kRecordBytes);
+  if (!record.empty()) out += ": found '" + support::excerpt(record, support::kRecordBytes) + "'";
+  return out;
 }
 
 PdbStructure structure_from_text(const std::string& text, const std::string& source) {
@@ -108,7 +153,7 @@ PdbStructure structure_from_text(const std::string& text, const std::string& sou
   try {
     st = gemmi::read_pdb_string(text, source);
   } catch (const std::exception& e) {
-    fail(source, std::string("cannot read PDB: ") + e.what());
+    fail(source, gemmi_problem(e.what()));
   }
   const std::string where = source + ": line " + std::to_string(out.cell_line) + ": ";
   const gemmi::UnitCell& c = st.cell;

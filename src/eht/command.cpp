@@ -55,17 +55,6 @@ constexpr const char* kUsage =
 
 using support::UsageError;
 
-struct Arguments {
-  std::string xyz;
-  std::vector<std::string> parameter_files;
-  std::string json;
-  std::string deck;
-  EhtOptions options;
-  int first_mo = -1, last_mo = -1;
-  Vec3 cell{};
-  bool help = false;
-};
-
 // --mos FIRST-LAST: 0-based first and last MO.
 std::pair<int, int> mo_window(const std::string& v) {
   const std::size_t dash = v.find('-', 1);
@@ -91,6 +80,8 @@ Vec3 cell_edges(const std::string& v) {
   }
   return cell;
 }
+
+}  // namespace
 
 Arguments parse_arguments(const std::vector<std::string>& args) {
   Arguments a;
@@ -125,6 +116,8 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
   if (a.deck.empty() && a.first_mo >= 0) throw UsageError("--mos chooses the MOs of --deck, which is not given");
   return a;
 }
+
+namespace {
 
 std::string file_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 

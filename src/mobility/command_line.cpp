@@ -1,6 +1,7 @@
 #include "mobility/command_line.h"
 
 #include "support/options.h"
+#include "support/text.h"
 
 namespace qorn::mobility {
 
@@ -10,7 +11,7 @@ namespace {
 
 double positive(const std::string& option, const std::string& text, const char* expected) {
   const double x = support::real_value(option, text);
-  if (!(x > 0)) throw UsageError(option + ": expected " + expected + ", found \"" + text + "\"");
+  if (!(x > 0)) throw UsageError(option + ": expected " + expected + ", found " + support::shown(text));
   return x;
 }
 
@@ -22,7 +23,7 @@ Eigen::Vector3i supercell_value(const std::string& text) {
     else fields.back() += c;
   }
   if (fields.size() != 3)
-    throw UsageError("--supercell: expected three cell counts N1,N2,N3 such as 8,10,5, found \"" + text + "\"");
+    throw UsageError("--supercell: expected three cell counts N1,N2,N3 such as 8,10,5, found " + support::shown(text));
   Eigen::Vector3i cells;
   for (int i = 0; i < 3; ++i) cells(i) = support::whole_value("--supercell", fields[static_cast<size_t>(i)], 1, 4096);
   return cells;
@@ -96,14 +97,14 @@ MobilityCommand parse_command_line(const std::vector<std::string>& arguments) {
       valued("--orbital",
              [&](const std::string& v) {
                if (v != "HOMO" && v != "LUMO")
-                 throw UsageError("--orbital: expected HOMO (holes) or LUMO (electrons), found \"" + v + "\"");
+                 throw UsageError("--orbital: expected HOMO (holes) or LUMO (electrons), found " + support::shown(v));
                options.orbital = v;
              }),
       valued("--coupling",
              [&](const std::string& v) {
                if (v == "t") options.coupling = CouplingKind::kT;
                else if (v == "t_eff") options.coupling = CouplingKind::kTEff;
-               else throw UsageError("--coupling: expected t_eff or t, found \"" + v + "\"");
+               else throw UsageError("--coupling: expected t_eff or t, found " + support::shown(v));
              }),
       valued("--temperature",
              [&](const std::string& v) { options.temperature = positive("--temperature", v, "a positive temperature in K"); }),
@@ -112,7 +113,7 @@ MobilityCommand parse_command_line(const std::vector<std::string>& arguments) {
                if (v == "hopping") options.model = MobilityModel::kHopping;
                else if (v == "band") options.model = MobilityModel::kBand;
                else if (v == "transient") options.model = MobilityModel::kTransient;
-               else throw UsageError("--model: expected hopping, band or transient, found \"" + v + "\"");
+               else throw UsageError("--model: expected hopping, band or transient, found " + support::shown(v));
              }),
       valued("--lambda",
              [&](const std::string& v) { options.lambda = positive("--lambda", v, "a positive reorganisation energy in eV"); }),
@@ -163,8 +164,8 @@ MobilityCommand parse_command_line(const std::vector<std::string>& arguments) {
   if (line.operands.empty())
     throw UsageError("no pair table given (usage: qorn-mobility PAIRS.json [options], see --help)");
   if (line.operands.size() > 1)
-    throw UsageError("a second input file \"" + line.operands[1] + "\" after \"" + line.operands[0] +
-                     "\": expected one pair table");
+    throw UsageError("a second input file " + support::shown(line.operands[1]) + " after " +
+                     support::shown(line.operands[0]) + ": expected one pair table");
   command.input = line.operands.front();
   if (kmc_settings && !kmc) throw UsageError("--trajectories and --hops set up --kmc: expected --kmc with them");
   if (seed && !kmc && options.model != MobilityModel::kTransient)

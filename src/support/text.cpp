@@ -74,9 +74,11 @@ std::size_t utf8_length(std::string_view text, std::size_t i) {
 }  // namespace
 
 std::string excerpt(std::string_view text, std::size_t longest) {
+  // The cut counts what is shown, not what is read: an escaped byte takes
+  // four bytes, so that binary text stays as short as plain text.
   std::string out;
-  const std::size_t shown = text.size() > longest ? longest : text.size();
-  for (std::size_t i = 0; i < shown;) {
+  std::size_t i = 0;
+  while (i < text.size() && out.size() < longest) {
     const auto c = static_cast<unsigned char>(text[i]);
     const std::size_t sequence = c >= 0x80 ? utf8_length(text, i) : 1;
     if (c >= 0x80 && sequence > 0) {
@@ -98,7 +100,7 @@ std::string excerpt(std::string_view text, std::size_t longest) {
     }
     ++i;
   }
-  if (shown < text.size()) out += "...";
+  if (i < text.size()) out += "...";
   return out;
 }
 

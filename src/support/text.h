@@ -21,9 +21,9 @@ bool parse_real(std::string_view field, double& value);
 bool parse_integer(std::string_view field, int& value);
 
 // Text from the input as a diagnostic shows it: control characters and
-// bytes that are not UTF-8 escaped (\t, \x01, \xff), text beyond
-// `longest` bytes cut with "...", so that a binary file or a line of
-// 100 MB gives a short, readable message.
+// bytes that are not UTF-8 escaped (\t, \x01, \xff), cut with "..." once
+// `longest` bytes of it are shown (an escape counts all four of \x01), so
+// that a binary file or a line of 100 MB gives a short, readable message.
 inline constexpr std::size_t kExcerptBytes = 40;
 inline constexpr std::size_t kRecordBytes = 80;  // a whole fixed-column record (PDB)
 std::string excerpt(std::string_view text, std::size_t longest = kExcerptBytes);

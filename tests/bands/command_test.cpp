@@ -127,6 +127,15 @@ TEST(BandsCommand, RefusesBrokenInputWithOneDiagnostic) {
       {{good, "--frobnicate", "1"}, "unknown option \"--frobnicate\"; see qorn-bands --help", support::kExitUsage},
       {{}, "no pair table given", support::kExitUsage},
       {{good, "--plot", scratch.path("no/such/folder/x")}, "does not exist", support::kExitFailure},
+      // Values shown escaped and cut, the diagnostic one line whatever they hold.
+      {{good, "--coupling", "t\nJ"}, "--coupling \"t\\x0aJ\": expected t or t_eff", support::kExitUsage},
+      {{good, "--fermi-plane", std::string(1000, 'a')}, "--fermi-plane \"" + std::string(40, 'a') + "...\": expected two of a, b, c",
+       support::kExitUsage},
+      {{good, "--path", "G 0 0 0, X 0.5 0 0\nY"}, "--path, point 2 \"X 0.5 0 0\\x0aY\": found 4 coordinates", support::kExitUsage},
+      {{good, "--path", "G 0 0 0, X 0.5 0 0\x01"}, "--path, point 2 \"X 0.5 0 0\\x01\": coordinate \"0\\x01\" is not a number",
+       support::kExitUsage},
+      {{good, "--orbital", "HO\nMO"}, "molecule 0 has no energy for orbital \"HO\\x0aMO\" (it has HOMO, LUMO)", support::kExitFailure},
+      {{good, "second\n.json"}, "a second input file \"second\\x0a.json\"", support::kExitUsage},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;

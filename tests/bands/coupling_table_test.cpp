@@ -89,6 +89,9 @@ TEST_P(BrokenCouplingTable, IsRefusedWithFileLineAndExpectation) {
   } catch (const InputError& e) {
     const std::string message = e.what();
     EXPECT_EQ(message.rfind("broken.json, line ", 0), 0u) << message;
+    // One short line, whatever the file holds.
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_LT(message.size(), 300u) << message;
     for (const std::string& fragment : broken.diagnostic)
       EXPECT_NE(message.find(fragment), std::string::npos) << broken.what << "\n  message: " << message
                                                            << "\n  lacks: " << fragment;
@@ -163,7 +166,31 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"sliver cell", replaced("[-1.5, 0.0, 9.0]", "[-1.5, 0.0, 0.001]"),
                {"line 3 (lattice): the faces of the cell across a1 lie 0.00466667 Å apart, expected at least 1 Å"}},
         Broken{"centroid far outside the cell", replaced("[0.6, 0.7, 0.3]", "[0.6, 0.7, -1e308]"),
-               {"line 7 (molecules[1].centroid[2]): found -1e+308, expected a fractional coordinate from -10000 to 10000"}}),
+               {"line 7 (molecules[1].centroid[2]): found -1e+308, expected a fractional coordinate from -10000 to 10000"}},
+        // The file's own keys and texts in a message are escaped and cut
+        // (found by qorn_fuzz_pair_table: a key holding a newline).
+        Broken{"key with a newline beside a missing one",
+               replaced("\"centroid\": [0.6, 0.7, 0.3]", "\"cent\\nroid\": [0.6, 0.7, 0.3]"),
+               {"line 7 (molecules[1]): no \"centroid\" key (found ", "\"cent\\x0aroid\""}},
+        Broken{"many keys beside a missing one",
+               replaced("\"centroid\": [0.6, 0.7, 0.3]", [] {
+                 std::string keys;
+                 for (int i = 0; i < 200; ++i) keys += "\"key" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+                 return keys + "\"center\": 0";
+               }()),
+               {"no \"centroid\" key (found ", ", ... (204 keys))"}},
+        Broken{"orbital named with a newline", replaced("\"HOMO\": {\"energy\": -11.3}", "\"HO\\nMO\": {\"energy\": \"low\"}"),
+               {"line 8 (molecules[1].orbitals.HO\\x0aMO.energy)", "expected an orbital energy in eV"}},
+        Broken{"orbital named by 1000 letters", replaced("\"HOMO\": {\"energy\": -11.3}", "\"" + std::string(1000, 'H') + "\": 1"),
+               {"(molecules[1].orbitals." + std::string(40, 'H') + "...): found 1, expected {\"energy\": eV}"}},
+        Broken{"string of 1000 letters broken by a bad escape",
+               replaced("\"formula\": \"C14H10\", \"centroid\": [0.6", "\"formula\": \"" + std::string(1000, 'C') + "\\q\", \"centroid\": [0.6"),
+               {"line 7, column 1017: not valid JSON: syntax error while parsing value - invalid string: forbidden character "
+                "after backslash"}},
+        Broken{"key after 1000 newlines broken", replaced("\"units\": {", "\"units\": {" + std::string(1000, '\n') + "/"),
+               {"not valid JSON: syntax error while parsing object key - invalid literal; expected string literal"}},
+        Broken{"energy unit with a newline", replaced("\"energy\": \"eV\"", "\"energy\": \"e\\nV\""),
+               {"line 2 (units.energy)", "energies are in \"e\\x0aV\", expected \"eV\""}}),
     [](const ::testing::TestParamInfo<Broken>& info) {
       std::string name = info.param.what;
       for (char& c : name)

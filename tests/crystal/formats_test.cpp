@@ -193,6 +193,19 @@ TEST(StructureFormats, PdbOperationsComeFromTheSpaceGroupIdentityFirst) {
   EXPECT_EQ(crystal.sites.size(), 12u);
 }
 
+// A negative residue number is valid PDB; gemmi hashes it with a left
+// shift (found by qorn_fuzz_structure under UndefinedBehaviorSanitizer).
+TEST(StructureFormats, PdbResidueNumbersMayBeNegative) {
+  const std::string text =
+      "CRYST1    8.553    6.016   11.172  90.00 124.60  90.00 P 1 21/a 1    2          \n"
+      "HETATM    1  C1  ANT A  -1      -1.570   0.173   3.351  1.00  3.00           C  \n"
+      "HETATM    2  C2  ANT A-999      -0.570   0.173   3.351  1.00  3.00           C  \n";
+  const Crystal crystal = read_pdb_text(text, "negative.pdb");
+  ASSERT_EQ(crystal.sites.size(), 2u);
+  EXPECT_EQ(crystal.sites[1].label, "C2");
+  EXPECT_EQ(crystal.sites[1].element, "C");
+}
+
 TEST(StructureFormats, MalformedPdbLinesAreRefusedWithFileAndLine) {
   const std::string cryst1 = "CRYST1    8.553    6.016   11.172  90.00 124.60  90.00 P 1 21/a 1    2          \n";
   const std::string atom = "HETATM    1  C1  ANT A   1      -1.570   0.173   3.351  1.00  3.00           C  \n";
@@ -211,10 +224,29 @@ TEST(StructureFormats, MalformedPdbLinesAreRefusedWithFileAndLine) {
       {"occupancy", cryst1 + replaced(atom, "  1.00  3.00", "  x.00  3.00"), "bad.pdb: line 2: found"},
       {"space group", replaced(cryst1, "P 1 21/a 1 ", "Q 7        ") + atom, "bad.pdb: line 1: space group 'Q 7'"},
       {"no atoms", cryst1, "bad.pdb: no ATOM or HETATM record"},
+      // gemmi reads a line as a C string, which a NUL byte cut short, and
+      // past 120 characters a byte above 0x7f starts a line for it (found
+      // by qorn_fuzz_structure: a record read cut short and quoted on a
+      // second line; lines read from the middle of others).
+      {"atom z of NUL bytes", cryst1 + replaced(atom, "   3.351", std::string(8, '\0')),
+       "bad.pdb: line 2: found a NUL byte in column 47, expected text"},
+      {"NUL byte in a remark", cryst1 + "REMARK  a" + std::string(1, '\0') + std::string(200, '-') + "\n" + atom,
+       "bad.pdb: line 2: found a NUL byte in column 10, expected text"},
+      {"line of 200 characters", cryst1 + "REMARK   1 " + std::string(189, '-') + "\n" + atom,
+       "bad.pdb: line 2: found a line of 200 characters, expected at most 120"},
+      {"short atom of a later model", cryst1 + atom + "ENDMDL\n" + atom.substr(0, 40) + "\n",
+       "bad.pdb: line 4: cannot read PDB: The line is too short to be correct: found 'HETATM    1  C1  ANT A   1      -1.570"},
+      // Names gemmi packs into an int as chars, a byte above 0x7f negative
+      // (found by qorn_fuzz_structure).
+      {"record name not ASCII", cryst1 + "H\xa8" "ADER\n" + atom,
+       "bad.pdb: line 2: found 'H\\xa8" "ADER': the record name in columns 1-6 is not ASCII"},
+      {"residue name not ASCII", cryst1 + replaced(atom, " ANT ", " A\xa8T "),
+       "bad.pdb: line 2: found 'HETATM    1  C1  A\\xa8T A"},
   };
   for (const Case& c : cases) {
     std::string message = pdb_failure(c.text);
     EXPECT_NE(message.find(c.expected), std::string::npos) << c.what << ": " << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << c.what << ": " << message;
   }
   EXPECT_THROW(read_pdb("/nonexistent/x.pdb"), FileError);
 }

@@ -1,5 +1,6 @@
 // qorn-mobility in process: the report on the anthracene table, the JSON
 // it writes, and every refused input without an output file.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -253,6 +254,14 @@ TEST(MobilityCommand, BadInputIsRefusedWithoutWritingTheOutput) {
       {{chain_file.path, "--orbital", "HOMO-1", "--lambda", "0.1"}, 2, "HOMO"},
       {{chain_file.path, "--lambda", "0.1", "--seed", "4"}, 2, "--kmc"},
       {{"/nonexistent/table.json", "--lambda", "0.1"}, 1, "/nonexistent/table.json"},
+      // Values shown escaped and cut, the diagnostic one line whatever they hold.
+      {{chain_file.path, "--orbital", "HO\nMO", "--lambda", "0.1"}, 2, "--orbital: expected HOMO (holes) or LUMO (electrons), found \"HO\\x0aMO\""},
+      {{chain_file.path, "--model", std::string(1000, 'x')}, 2, "--model: expected hopping, band or transient, found \"" + std::string(40, 'x') + "...\""},
+      {{chain_file.path, "--coupling", "t\n"}, 2, "--coupling: expected t_eff or t, found \"t\\x0a\""},
+      {{chain_file.path, "--model", "transient", "--supercell", "4,4\n"}, 2, "--supercell: expected three cell counts N1,N2,N3 such as 8,10,5, found \"4,4\\x0a\""},
+      {{chain_file.path, "--lambda", "-1\t"}, 2, "--lambda: expected a real number, found \"-1\\t\""},
+      {{chain_file.path, "--lambda", "-1"}, 2, "--lambda: expected a positive reorganisation energy in eV, found \"-1\""},
+      {{chain_file.path, "second\n.json", "--lambda", "0.1"}, 2, "a second input file \"second\\x0a.json\""},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
@@ -262,6 +271,7 @@ TEST(MobilityCommand, BadInputIsRefusedWithoutWritingTheOutput) {
     for (const std::string& a : c.arguments) shown += a + " ";
     EXPECT_EQ(outcome.status, c.status) << shown << outcome.err;
     EXPECT_NE(outcome.err.find(c.diagnostic), std::string::npos) << shown << "\n" << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << shown << "\n" << outcome.err;
     EXPECT_EQ(outcome.out, "") << shown;
     EXPECT_FALSE(std::filesystem::exists(output.path)) << shown;
   }

@@ -254,7 +254,8 @@ TEST(MalformedInput, EachGivesOneDiagnosticAndNoOutput) {
        {"deep_objects.json, line 1: ", "no \"lattice\" key"}},
       // Binary files, by name of every format and by content alone.
       {"binary .cif", Tool::kCrystal, "binary.cif", file("binary.cif", random_bytes), {"binary.cif: cannot read CIF: line "}},
-      {"binary .pdb", Tool::kCrystal, "binary.pdb", file("binary.pdb", random_bytes), {"binary.pdb: no CRYST1 record"}},
+      {"binary .pdb", Tool::kCrystal, "binary.pdb", file("binary.pdb", random_bytes),
+       {"binary.pdb: line 1: found '", "the record name in columns 1-6 is not ASCII"}},
       {"binary .vasp", Tool::kCrystal, "binary.vasp", file("binary.vasp", random_bytes), {"binary.vasp: line 2: found '"}},
       {"binary, no name to go by", Tool::kCrystal, "binary", file("binary", random_bytes), {"binary: not a structure file"}},
       {"binary XYZ", Tool::kEht, "binary.xyz", file("binary.xyz", random_bytes), {"binary.xyz, line 1: ", "number of atoms"}},

@@ -25,6 +25,14 @@ TEST(Text, ExcerptEscapesWhatIsNotPrintableUtf8AndCutsLongText) {
       {"long text", std::string(100, 'x'), std::string(40, 'x') + "..."},
       {"a sequence across the cut kept whole", std::string(39, 'x') + "\xc3\x85" + "yyy",
        std::string(39, 'x') + "\xc3\x85..."},
+      // Found by qorn_fuzz_structure: a POSCAR line of NUL bytes made a
+      // diagnostic of 586 bytes when the cut counted input bytes.
+      {"escapes counted as shown", std::string(100, '\0'), [] {
+         std::string ten;
+         for (int k = 0; k < 10; ++k) ten += "\\x00";
+         return ten + "...";
+       }()},
+      {"nothing cut at the end", "\xc3\x85", "\xc3\x85"},
   };
   for (const Case& c : cases) EXPECT_EQ(excerpt(c.input), c.expected) << c.what;
   EXPECT_EQ(excerpt(std::string(100, 'x'), kRecordBytes), std::string(80, 'x') + "...");
