@@ -12,6 +12,7 @@
 #include <string>
 
 #include "crystal/pipeline.h"
+#include "acene.h"
 #include "fixtures.h"
 #include "qorn/coupling_model.hpp"
 #include "qorn/crystal.hpp"
@@ -44,32 +45,6 @@ std::string p1_cif(const CellParameters& cell, const std::vector<std::pair<std::
   return out.str();
 }
 
-// A linear acene of `rings` rings in the xz plane, long axis along z (Å):
-// regular hexagons of C-C 1.40 Å with their apex carbons on the x side,
-// ring centres 2h = 1.40 sqrt(3) apart, C-H 1.08 Å.
-std::vector<std::pair<std::string, Vec3>> acene(int rings) {
-  std::vector<std::pair<std::string, Vec3>> atoms;
-  const double cc = 1.40, ch = 1.08, h = cc * std::sqrt(3.0) / 2;
-  const double z0 = -(rings - 1) * h;
-  for (int r = 0; r < rings; ++r) {
-    double zc = z0 + 2 * r * h;
-    for (double side : {-1.0, 1.0}) {
-      atoms.push_back({"C", {side * cc, 0, zc}});
-      atoms.push_back({"H", {side * (cc + ch), 0, zc}});
-    }
-  }
-  for (int e = 0; e <= rings; ++e) {
-    double z = z0 + (2 * e - 1) * h;
-    bool end = e == 0 || e == rings;
-    double outward = e == 0 ? -1.0 : 1.0;
-    for (double side : {-1.0, 1.0}) {
-      atoms.push_back({"C", {side * cc / 2, 0, z}});
-      if (end) atoms.push_back({"H", {side * (cc / 2 + ch / 2), 0, z + outward * ch * std::sqrt(3.0) / 2}});
-    }
-  }
-  return atoms;
-}
-
 // Four undecacene molecules (C46H26, 210 EHT functions each) in a right-angled
 // cell, herringbone-tilted by +-30 degrees about their long axes.
 std::string large_molecule_cif() {
@@ -79,7 +54,7 @@ std::string large_molecule_cif() {
   const Vec3 origins[4] = {{0.25, 0.25, 0.5}, {0.75, 0.25, 0.5}, {0.25, 0.75, 0.5}, {0.75, 0.75, 0.5}};
   for (int m = 0; m < 4; ++m) {
     double angle = (m == 0 || m == 3) ? kTilt : -kTilt;
-    for (const auto& [element, r] : acene(11)) {
+    for (const auto& [element, r] : bench::acene(11)) {
       Vec3 turned{r[0] * std::cos(angle), r[0] * std::sin(angle), r[2]};
       Vec3 f{origins[m][0] + turned[0] / cell.a, origins[m][1] + turned[1] / cell.b,
              origins[m][2] + turned[2] / cell.c};

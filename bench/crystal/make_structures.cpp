@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "acene.h"
 #include "fixtures.h"
 #include "qorn/crystal.hpp"
 
@@ -196,32 +197,6 @@ int write_folder(const fs::path& folder, const fs::path& crystals) {
   return 0;
 }
 
-// A linear acene of `rings` rings in the xz plane, long axis along z (Å):
-// regular hexagons of C-C 1.40 Å, C-H 1.08 Å (the geometry of
-// crystal_bench's large-molecule crystal).
-std::vector<std::pair<std::string, Vec3>> acene(int rings) {
-  std::vector<std::pair<std::string, Vec3>> atoms;
-  const double cc = 1.40, ch = 1.08, h = cc * std::sqrt(3.0) / 2;
-  const double z0 = -(rings - 1) * h;
-  for (int r = 0; r < rings; ++r) {
-    double zc = z0 + 2 * r * h;
-    for (double side : {-1.0, 1.0}) {
-      atoms.push_back({"C", {side * cc, 0, zc}});
-      atoms.push_back({"H", {side * (cc + ch), 0, zc}});
-    }
-  }
-  for (int e = 0; e <= rings; ++e) {
-    double z = z0 + (2 * e - 1) * h;
-    bool end = e == 0 || e == rings;
-    double outward = e == 0 ? -1.0 : 1.0;
-    for (double side : {-1.0, 1.0}) {
-      atoms.push_back({"C", {side * cc / 2, 0, z}});
-      if (end) atoms.push_back({"H", {side * (cc / 2 + ch / 2), 0, z + outward * ch * std::sqrt(3.0) / 2}});
-    }
-  }
-  return atoms;
-}
-
 // Two acene molecules in one cell shape, herringbone: a = 8 Å and b = 6 Å
 // with the molecules at (1/4, 1/4) and (3/4, 3/4), planes turned by +-30
 // degrees about their long axes (along c); c is the molecule's length plus
@@ -236,7 +211,7 @@ Crystal acene_crystal(int rings) {
   const Vec3 origins[2] = {{0.25, 0.25, 0.5}, {0.75, 0.75, 0.5}};
   for (int m = 0; m < 2; ++m) {
     double angle = m == 0 ? tilt : -tilt;
-    for (const auto& [element, r] : acene(rings)) {
+    for (const auto& [element, r] : bench::acene(rings)) {
       Vec3 turned{r[0] * std::cos(angle), r[0] * std::sin(angle), r[2]};
       AtomSite s;
       s.element = element;
