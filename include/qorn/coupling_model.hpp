@@ -6,8 +6,9 @@
 //               the same K (1.75): the organic-conductor community's
 //               convention, and the toolkit's numbers before the models.
 //   calibrated  the same Hamiltonian with the valence p shells of C, N, O,
-//               F and S, the H_ii of N, O and S, and the K between
-//               molecules fitted to B3LYP/6-31G(d,p) dimer-projection
+//               F and S, the H_ii of N, O and S, the K between molecules
+//               and one scale of t_eff per orbital kind (occupied,
+//               virtual) fitted to B3LYP/6-31G(d,p) dimer-projection
 //               couplings (data/coupling_models/calibrated.txt, its header
 //               and docs/couplings.md give the fit and its accuracy).
 // Both evaluate a minimal Slater basis with the overlap engine and solve one
@@ -28,6 +29,11 @@ struct CouplingModel {
   std::string source;        // where its table comes from
   EhtParameters parameters;  // the table each molecule's MOs use
   double inter_k = 1.75;     // Wolfsberg-Helmholz K of H_ij between molecules
+  // Factors on t_eff of occupied (HOMO-n) and virtual (LUMO+n) orbitals:
+  // the minimal basis gives the two kinds the same valence tails, where a
+  // Kohn-Sham pi* reaches further out than its pi.
+  double occupied_scale = 1.0;
+  double virtual_scale = 1.0;
   friend bool operator==(const CouplingModel&, const CouplingModel&) = default;
 };
 
@@ -43,6 +49,8 @@ CouplingModel coupling_model(const std::string& name);
 // A model file: '#' comments, the keyword lines
 //   model NAME
 //   inter_k K            (the Wolfsberg-Helmholz K between molecules)
+//   occupied_scale F     (optional, 1 if absent: t_eff of HOMO-n times F)
+//   virtual_scale F      (optional, 1 if absent: t_eff of LUMO+n times F)
 // and extended-Hückel parameter lines (qorn/eht.hpp's table format) that
 // replace elements of the built-in table.  A bad line throws
 // qorn::InputError naming `source` and the line.
@@ -52,7 +60,8 @@ CouplingModel parse_coupling_model(const std::string& text, const std::string& s
 // winning (what --parameters adds).  Throws qorn::InputError for a bad file.
 EhtParameters model_parameters(const CouplingModel& model, const std::vector<std::string>& files);
 
-// `options` computing under `model`: its name and its K between molecules.
+// `options` computing under `model`: its name, its K between molecules and
+// its scales per orbital kind.
 // The model's parameters go to crystal_orbitals.
 CouplingOptions coupling_options(const CouplingModel& model, CouplingOptions options = {});
 

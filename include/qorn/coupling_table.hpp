@@ -86,6 +86,9 @@ struct CouplingTableOrigin {
   std::optional<double> cutoff_angstrom;  // closest contact of a pair
   std::optional<double> classic_energy;  // eV, E of t = E S
   std::optional<std::string> model;      // coupling model: "eht", "calibrated" (qorn/coupling_model.hpp)
+  // The model's factors on t_eff of occupied and virtual orbitals, when not 1
+  // (JSON "t_eff_scale": {"occupied": f, "virtual": f}).
+  std::optional<double> occupied_scale, virtual_scale;
   std::vector<std::string> warnings;
   friend bool operator==(const CouplingTableOrigin&, const CouplingTableOrigin&) = default;
 };

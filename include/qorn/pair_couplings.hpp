@@ -10,10 +10,12 @@
 //   J          = <o_A|H|o_B>, H_ij of the dimer by the Wolfsberg-Helmholz
 //              formula of the EHT with the model's K between molecules
 //              (CouplingOptions::inter_k), over basis pairs between A and B
-//   t_eff      = (J - S (e_A + e_B)/2) / (1 - S^2), the coupling in an
+//   t_eff      = f (J - S (e_A + e_B)/2) / (1 - S^2), the coupling in an
 //              orthogonalised dimer basis (E. F. Valeev, V. Coropceanu,
 //              D. A. da Silva Filho, S. Salman, J.-L. Brédas, J. Am. Chem.
-//              Soc. 128, 9882 (2006))
+//              Soc. 128, 9882 (2006)), f the model's factor for the
+//              orbital's kind (CouplingOptions::occupied_scale for HOMO-n,
+//              virtual_scale for LUMO+n; 1 under the eht model)
 // The signs of S, t, J and t_eff follow the MO phases and carry meaning
 // only together with them; |t_eff| is phase-free.
 #pragma once
@@ -41,7 +43,15 @@ struct CouplingOptions {
   // Wolfsberg-Helmholz K of H_ij between the molecules of a pair.
   std::string model = "eht";
   double inter_k = EhtOptions{}.k;
+  double occupied_scale = 1.0;  // factor on t_eff of HOMO-n
+  double virtual_scale = 1.0;   // factor on t_eff of LUMO+n
 };
+
+// Whether an orbital name (HOMO-n, LUMO+n) stands for a virtual orbital.
+bool is_virtual_orbital(const std::string& name);
+
+// Whether the options scale t_eff of some orbital kind (a factor other than 1).
+bool has_orbital_scales(const CouplingOptions& options);
 
 // The level (0-based, ascending energy) an orbital name stands for.
 // Throws qorn::InputError for a bad name or a level the molecule lacks.

@@ -357,6 +357,14 @@ class Reader {
       origin.classic_energy = energy(*classic, "/classic_energy", "an energy in eV");
     if (const auto model = root_.find("model"); model != root_.end())
       origin.model = text(*model, "/model", "the name of a coupling model");
+    if (const auto scale = root_.find("t_eff_scale"); scale != root_.end()) {
+      if (!scale->is_object())
+        fail("/t_eff_scale", "\"t_eff_scale\" is " + describe(*scale) + ", expected the factors on t_eff per orbital kind");
+      origin.occupied_scale = number(member(*scale, "/t_eff_scale", "occupied"), "/t_eff_scale/occupied",
+                                     "the factor on t_eff of occupied orbitals");
+      origin.virtual_scale = number(member(*scale, "/t_eff_scale", "virtual"), "/t_eff_scale/virtual",
+                                    "the factor on t_eff of virtual orbitals");
+    }
     if (const auto warnings = root_.find("warnings"); warnings != root_.end()) {
       if (!warnings->is_array()) fail("/warnings", "\"warnings\" is " + describe(*warnings) + ", expected an array of texts");
       for (size_t i = 0; i < warnings->size(); ++i)
@@ -543,6 +551,8 @@ json coupling_json(const PairCoupling& c) {
 
 json origin_json(const CouplingTableOrigin& origin, json out) {
   if (origin.model) out["model"] = *origin.model;
+  if (origin.occupied_scale && origin.virtual_scale)
+    out["t_eff_scale"] = {{"occupied", *origin.occupied_scale}, {"virtual", *origin.virtual_scale}};
   if (!origin.data_block.empty()) out["data_block"] = origin.data_block;
   if (origin.cell) {
     const CellParameters& c = *origin.cell;

@@ -27,6 +27,14 @@ std::vector<std::string> fields_of(const std::string& line) {
   return fields;
 }
 
+bool is_model_keyword(const std::string& word) {
+  return word == "model" || word == "inter_k" || word == "occupied_scale" || word == "virtual_scale";
+}
+
+std::string keyword_meaning(const std::string& keyword) {
+  return keyword == "inter_k" ? "a Wolfsberg-Helmholz constant" : "a factor on t_eff";
+}
+
 }  // namespace
 
 std::vector<std::string> coupling_model_names() { return {kEhtModel, kCalibratedModel}; }
@@ -47,19 +55,25 @@ CouplingModel parse_coupling_model(const std::string& text, const std::string& s
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int number = int(i) + 1;
     const std::vector<std::string> f = fields_of(lines[i]);
-    if (!f.empty() && (f[0] == "model" || f[0] == "inter_k")) {
+    if (!f.empty() && is_model_keyword(f[0])) {
       if (f.size() != 2)
         throw InputError(support::located(source, number, "expected '" + f[0] + " VALUE', found " +
                                                               support::shown(lines[i])));
       if (f[0] == "model") {
         model.name = f[1];
       } else {
-        double k = 0;
-        if (!support::parse_real(f[1], k) || !std::isfinite(k) || k <= 0)
-          throw InputError(support::located(source, number, "inter_k: expected a Wolfsberg-Helmholz constant above 0, found " +
-                                                                support::shown(f[1])));
-        model.inter_k = k;
-        has_k = true;
+        double value = 0;
+        if (!support::parse_real(f[1], value) || !std::isfinite(value) || value <= 0)
+          throw InputError(support::located(source, number, f[0] + ": expected " + keyword_meaning(f[0]) +
+                                                                " above 0, found " + support::shown(f[1])));
+        if (f[0] == "inter_k") {
+          model.inter_k = value;
+          has_k = true;
+        } else if (f[0] == "occupied_scale") {
+          model.occupied_scale = value;
+        } else {
+          model.virtual_scale = value;
+        }
       }
       table += "\n";
     } else {
@@ -94,6 +108,8 @@ EhtParameters model_parameters(const CouplingModel& model, const std::vector<std
 CouplingOptions coupling_options(const CouplingModel& model, CouplingOptions options) {
   options.model = model.name;
   options.inter_k = model.inter_k;
+  options.occupied_scale = model.occupied_scale;
+  options.virtual_scale = model.virtual_scale;
   return options;
 }
 

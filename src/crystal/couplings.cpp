@@ -87,6 +87,12 @@ int orbital_level(const std::string& name, const EhtResult& eht) {
   return level;
 }
 
+bool is_virtual_orbital(const std::string& name) { return name.rfind("LUMO", 0) == 0; }
+
+bool has_orbital_scales(const CouplingOptions& options) {
+  return options.occupied_scale != 1.0 || options.virtual_scale != 1.0;
+}
+
 MoSet rotated_mos(const Basis& basis, const MoSet& mos, const Rotation& r) {
   MoSet out = mos;
   auto d = d_rotation(r);
@@ -197,7 +203,8 @@ std::vector<OrbitalCoupling> pair_coupling(const MolecularCrystal& crystal,
     c.t = options.classic_energy * c.S;
     c.J = j;
     double mean_energy = 0.5 * (oa.mos.levels[o] + ob.mos.levels[o]);
-    c.t_eff = (c.J - c.S * mean_energy) / (1 - c.S * c.S);
+    const double scale = is_virtual_orbital(orbitals.names[o]) ? options.virtual_scale : options.occupied_scale;
+    c.t_eff = scale * (c.J - c.S * mean_energy) / (1 - c.S * c.S);
     out.push_back(c);
   }
   return out;

@@ -201,7 +201,12 @@ std::string format_report(const StructureResult& r) {
       << "mult: pairs of the class per cell; d: centroid distance; contact: closest atoms (Å);\n"
       << "S: MO overlap (no cut-off); t = " << format("%g", r.options.couplings.classic_energy)
       << " eV x S; t_eff: (J - S(eA+eB)/2)/(1 - S^2) with J the\n"
-      << "dimer's coupling under the model; t and t_eff in meV, signs following the MO phases\n\n";
+      << "dimer's coupling under the model; t and t_eff in meV, signs following the MO phases\n";
+  if (has_orbital_scales(r.options.couplings))
+    out << "t_eff of occupied orbitals (HOMO-n) times " << format("%.4f", r.options.couplings.occupied_scale)
+        << ", of virtual orbitals (LUMO+n) times " << format("%.4f", r.options.couplings.virtual_scale)
+        << ", the model's factors\n";
+  out << "\n";
   std::string header;
   std::snprintf(line, sizeof line, "%-5s %-7s %-10s %-24s %4s %7s %7s", "class", "A->B", "n of B",
                 "operation of B", "mult", "d", "contact");
@@ -263,6 +268,10 @@ CouplingTable coupling_table(const Crystal& crystal, const MolecularCrystal& m, 
   out.origin.cutoff_angstrom = table.cutoff_angstrom;
   out.origin.classic_energy = options.classic_energy;
   out.origin.model = options.model;
+  if (has_orbital_scales(options)) {
+    out.origin.occupied_scale = options.occupied_scale;
+    out.origin.virtual_scale = options.virtual_scale;
+  }
   out.origin.warnings = m.warnings;
   out.lattice = m.lattice;
   for (std::size_t i = 0; i < m.molecules.size(); ++i) {

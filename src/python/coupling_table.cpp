@@ -62,6 +62,9 @@ void add_coupling_table(py::module_& module) {
       .def_readonly("z_prime", &CouplingTableOrigin::z_prime)
       .def_readonly("cutoff_angstrom", &CouplingTableOrigin::cutoff_angstrom, "closest contact of a pair, Å")
       .def_readonly("classic_energy", &CouplingTableOrigin::classic_energy, "eV, E of t = E S")
+      .def_readonly("model", &CouplingTableOrigin::model, "the coupling model")
+      .def_readonly("occupied_scale", &CouplingTableOrigin::occupied_scale, "the model's factor on t_eff of HOMO-n")
+      .def_readonly("virtual_scale", &CouplingTableOrigin::virtual_scale, "the model's factor on t_eff of LUMO+n")
       .def_readonly("warnings", &CouplingTableOrigin::warnings);
   comparable(origin);
 

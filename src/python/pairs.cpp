@@ -72,25 +72,33 @@ void add_pairs(py::module_& module) {
   py::class_<CouplingOptions>(module, "CouplingOptions",
                               "Options of the pair couplings; the defaults are the library's.")
       .def(py::init([](std::vector<std::string> orbitals, double classic_energy, const EhtOptions& eht,
-                       std::string model, double inter_k) {
-             return CouplingOptions{std::move(orbitals), classic_energy, eht, std::move(model), inter_k};
+                       std::string model, double inter_k, double occupied_scale, double virtual_scale) {
+             return CouplingOptions{std::move(orbitals), classic_energy, eht, std::move(model), inter_k,
+                                    occupied_scale, virtual_scale};
            }),
            py::arg("orbitals") = coupling_defaults.orbitals, py::arg("classic_energy") = coupling_defaults.classic_energy,
            py::arg("eht") = coupling_defaults.eht, py::arg("model") = coupling_defaults.model,
-           py::arg("inter_k") = coupling_defaults.inter_k)
+           py::arg("inter_k") = coupling_defaults.inter_k,
+           py::arg("occupied_scale") = coupling_defaults.occupied_scale,
+           py::arg("virtual_scale") = coupling_defaults.virtual_scale)
       .def_readonly("orbitals", &CouplingOptions::orbitals, "HOMO, LUMO, HOMO-n, LUMO+n")
       .def_readonly("classic_energy", &CouplingOptions::classic_energy, "E of t = E S (eV)")
       .def_readonly("eht", &CouplingOptions::eht, "EhtOptions of the molecules' orbitals")
       .def_readonly("model", &CouplingOptions::model, "the coupling model the table names")
-      .def_readonly("inter_k", &CouplingOptions::inter_k, "Wolfsberg-Helmholz K between the molecules of a pair");
+      .def_readonly("inter_k", &CouplingOptions::inter_k, "Wolfsberg-Helmholz K between the molecules of a pair")
+      .def_readonly("occupied_scale", &CouplingOptions::occupied_scale, "factor on t_eff of HOMO-n")
+      .def_readonly("virtual_scale", &CouplingOptions::virtual_scale, "factor on t_eff of LUMO+n");
 
   py::class_<CouplingModel>(module, "CouplingModel",
                             "A coupling model (coupling_model): its name, the source of its table, the EHT "
-                            "parameters of each molecule's MOs and the Wolfsberg-Helmholz K between molecules.")
+                            "parameters of each molecule's MOs, the Wolfsberg-Helmholz K between molecules and the "
+                            "factors on t_eff per orbital kind.")
       .def_readonly("name", &CouplingModel::name)
       .def_readonly("source", &CouplingModel::source)
       .def_readonly("parameters", &CouplingModel::parameters)
       .def_readonly("inter_k", &CouplingModel::inter_k)
+      .def_readonly("occupied_scale", &CouplingModel::occupied_scale, "factor on t_eff of HOMO-n")
+      .def_readonly("virtual_scale", &CouplingModel::virtual_scale, "factor on t_eff of LUMO+n")
       .def("__repr__", [](const CouplingModel& m) { return "<qorn.CouplingModel " + m.name + ">"; });
   module.def("coupling_model", &coupling_model, py::arg("name"), "a built-in coupling model: \"eht\" or \"calibrated\"");
   module.def("coupling_model_names", &coupling_model_names, "the names of the built-in coupling models");

@@ -44,6 +44,9 @@ TEST(CouplingModel, BadModelFilesNameTheLine) {
       {"model x\ninter_k nan\n" + carbon, "m.txt, line 2"},
       {"model x\ninter_k\n" + carbon, "m.txt, line 2"},
       {"model\ninter_k 2\n" + carbon, "m.txt, line 1"},
+      {"model x\ninter_k 2\nvirtual_scale 0\n" + carbon, "m.txt, line 3"},
+      {"model x\ninter_k 2\noccupied_scale 1 2\n" + carbon, "m.txt, line 3"},
+      {"model x\ninter_k 2\noccupied_scale inf\n" + carbon, "m.txt, line 3"},
       // A parameter line keeps its own line number past the keyword lines.
       {"# header\nmodel x\ninter_k 2\nC 6 4 2s -21.4\n", "m.txt, line 4"},
   };
@@ -60,10 +63,14 @@ TEST(CouplingModel, BadModelFilesNameTheLine) {
   EXPECT_EQ(model.inter_k, 2.5);
 }
 
-crystal::StructureResult anthracene(const CouplingModel& model, double inter_k) {
+crystal::StructureResult anthracene(const CouplingModel& model, double inter_k, double occupied_scale = 1.0,
+                                    double virtual_scale = 1.0) {
   crystal::PipelineOptions options;
   options.couplings = coupling_options(model, options.couplings);
+  options.couplings.orbitals = {"HOMO-1", "HOMO", "LUMO", "LUMO+1"};
   options.couplings.inter_k = inter_k;
+  options.couplings.occupied_scale = occupied_scale;
+  options.couplings.virtual_scale = virtual_scale;
   return crystal::run_structure(test::anthracene_cif_path(), model.parameters, options);
 }
 
@@ -82,6 +89,38 @@ TEST(CouplingModel, KBetweenMoleculesMovesOnlyJ) {
       EXPECT_NEAR(jc - jb, jb - ja, 1e-12 + 1e-9 * std::abs(jb));
     }
   EXPECT_NE(a.couplings[0][0].J, b.couplings[0][0].J);
+}
+
+// The factors per orbital kind scale t_eff of their own orbitals and nothing
+// else: HOMO-n by the occupied factor, LUMO+n by the virtual one; S, J and
+// the classic t stay.  The table and the report state the factors.
+TEST(CouplingModel, OrbitalKindFactorsScaleOnlyTheirOrbitals) {
+  const CouplingModel model = coupling_model("eht");
+  const crystal::StructureResult plain = anthracene(model, 2.0);
+  const crystal::StructureResult scaled = anthracene(model, 2.0, 0.5, 3.0);
+  const std::vector<double> factors = {0.5, 0.5, 3.0, 3.0};
+  ASSERT_EQ(plain.couplings.size(), scaled.couplings.size());
+  for (std::size_t p = 0; p < plain.couplings.size(); ++p)
+    for (std::size_t o = 0; o < factors.size(); ++o) {
+      const OrbitalCoupling &a = plain.couplings[p][o], &b = scaled.couplings[p][o];
+      EXPECT_EQ(a.S, b.S);
+      EXPECT_EQ(a.J, b.J);
+      EXPECT_EQ(a.t, b.t);
+      EXPECT_NEAR(b.t_eff, factors[o] * a.t_eff, 1e-15 + 1e-12 * std::abs(a.t_eff));
+    }
+
+  const CouplingTable table = crystal::coupling_table(scaled);
+  EXPECT_EQ(table.origin.occupied_scale, 0.5);
+  EXPECT_EQ(table.origin.virtual_scale, 3.0);
+  EXPECT_EQ(parse_coupling_table(coupling_table_json(table), "t.json").origin, table.origin);
+  EXPECT_NE(crystal::format_report(scaled).find("occupied orbitals (HOMO-n) times 0.5000, of virtual orbitals "
+                                                "(LUMO+n) times 3.0000"),
+            std::string::npos);
+  // Without factors the table and report say nothing of them.
+  const CouplingTable unscaled = crystal::coupling_table(plain);
+  EXPECT_FALSE(unscaled.origin.occupied_scale.has_value());
+  EXPECT_EQ(coupling_table_json(unscaled).find("t_eff_scale"), std::string::npos);
+  EXPECT_EQ(crystal::format_report(plain).find("virtual orbitals"), std::string::npos);
 }
 
 TEST(CouplingModel, TheTableNamesItsModel) {

@@ -46,11 +46,12 @@ def test_the_fit_script_computes_what_qorn_crystal_computes():
         crystal = qorn.crystal(ANTHRACENE_CIF, model=name, progress=lambda done, total: None)
         parameters = script.parameters_of(x) if x is not None else qorn.default_eht_parameters()
         assert parameters == model.parameters
-        k = x[-1] if x is not None else script.STANDARD_K
+        k, scales = (x[-3], x[-2:]) if x is not None else (script.STANDARD_K, (1.0, 1.0))
         assert k == pytest.approx(model.inter_k)
+        assert tuple(scales) == pytest.approx((model.occupied_scale, model.virtual_scale))
         for label, pair_class in zip(("D1", "D2", "D3"), crystal.classes):
             pair = next(p for p in crystal.pairs if p["class"] == pair_class["label"])
-            couplings = script.dimer_couplings(records[f"anthracene-crystal-{label}"], parameters, k)
+            couplings = script.dimer_couplings(records[f"anthracene-crystal-{label}"], parameters, k, scales)
             for orbital in ("HOMO", "LUMO"):
                 assert abs(couplings[orbital][0]) == pytest.approx(abs(pair[orbital]["t_eff"]), rel=1e-5, abs=1e-7), \
                     (name, label, orbital)
