@@ -43,10 +43,11 @@ TEST(XtbCommand, TheTableOfAnXtbModel) {
   // the prototype's turned with the operation.
   for (const CouplingTablePair& p : table.pairs)
     for (const CouplingTablePair& q : table.pairs)
-      if (p.pair_class == q.pair_class)
+      if (p.pair_class == q.pair_class) {
         for (const std::string orbital : {"HOMO", "LUMO"})
           EXPECT_NEAR(*p.orbitals.at(orbital).t_eff, *q.orbitals.at(orbital).t_eff, 1e-6)
               << p.pair_class << " " << orbital;
+      }
   const CouplingTablePair& d1 = table.pairs.front();
   EXPECT_EQ(d1.pair_class, "D1");
   EXPECT_GT(std::abs(*d1.orbitals.at("HOMO").t_eff), 1e-3);  // eV: a herringbone pair couples
