@@ -27,12 +27,23 @@ std::vector<std::string> fields_of(const std::string& line) {
   return fields;
 }
 
-bool is_model_keyword(const std::string& word) {
-  return word == "model" || word == "inter_k" || word == "occupied_scale" || word == "virtual_scale";
-}
+// The model file's numeric keywords: where each value goes and what it is.
+struct NumericKeyword {
+  const char* keyword;
+  double CouplingModel::*member;
+  const char* meaning;
+};
 
-std::string keyword_meaning(const std::string& keyword) {
-  return keyword == "inter_k" ? "a Wolfsberg-Helmholz constant" : "a factor on t_eff";
+constexpr NumericKeyword kNumericKeywords[] = {
+    {"inter_k", &CouplingModel::inter_k, "a Wolfsberg-Helmholz constant"},
+    {"occupied_scale", &CouplingModel::occupied_scale, "a factor on t_eff"},
+    {"virtual_scale", &CouplingModel::virtual_scale, "a factor on t_eff"},
+};
+
+const NumericKeyword* numeric_keyword(const std::string& word) {
+  for (const NumericKeyword& k : kNumericKeywords)
+    if (word == k.keyword) return &k;
+  return nullptr;
 }
 
 }  // namespace
@@ -55,25 +66,20 @@ CouplingModel parse_coupling_model(const std::string& text, const std::string& s
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int number = int(i) + 1;
     const std::vector<std::string> f = fields_of(lines[i]);
-    if (!f.empty() && is_model_keyword(f[0])) {
+    const NumericKeyword* numeric = f.empty() ? nullptr : numeric_keyword(f[0]);
+    if (!f.empty() && (f[0] == "model" || numeric)) {
       if (f.size() != 2)
         throw InputError(support::located(source, number, "expected '" + f[0] + " VALUE', found " +
                                                               support::shown(lines[i])));
-      if (f[0] == "model") {
+      if (!numeric) {
         model.name = f[1];
       } else {
         double value = 0;
         if (!support::parse_real(f[1], value) || !std::isfinite(value) || value <= 0)
-          throw InputError(support::located(source, number, f[0] + ": expected " + keyword_meaning(f[0]) +
+          throw InputError(support::located(source, number, f[0] + ": expected " + numeric->meaning +
                                                                 " above 0, found " + support::shown(f[1])));
-        if (f[0] == "inter_k") {
-          model.inter_k = value;
-          has_k = true;
-        } else if (f[0] == "occupied_scale") {
-          model.occupied_scale = value;
-        } else {
-          model.virtual_scale = value;
-        }
+        model.*numeric->member = value;
+        has_k = has_k || numeric->member == &CouplingModel::inter_k;
       }
       table += "\n";
     } else {
