@@ -5,12 +5,14 @@
 //               between molecules the same Wolfsberg-Helmholz formula with
 //               the same K (1.75): the organic-conductor community's
 //               convention, and the toolkit's numbers before the models.
-//   calibrated  the same Hamiltonian with the valence p shells of C, N, O,
-//               F and S, the H_ii of N, O and S, the K between molecules
-//               and one scale of t_eff per orbital kind (occupied,
-//               virtual) fitted to B3LYP/6-31G(d,p) dimer-projection
-//               couplings (data/coupling_models/calibrated.txt, its header
-//               and docs/couplings.md give the fit and its accuracy).
+//   calibrated  the same Hamiltonian with a diffuse second Slater term on
+//               the valence p shells of C, N, O, F and S, deeper p levels
+//               of the heteroatoms, its own K between molecules and one
+//               scale of t_eff per orbital kind (occupied, virtual): seven
+//               numbers common to the elements, fitted to B3LYP/6-31G(d,p)
+//               dimer-projection couplings (data/coupling_models/
+//               calibrated.txt, its header and docs/couplings.md give the
+//               fit and its accuracy).
 // Both evaluate a minimal Slater basis with the overlap engine and solve one
 // Hückel-type Hamiltonian per distinct molecule, with no self-consistency:
 // the same cost.

@@ -101,6 +101,8 @@ void add_pairs(py::module_& module) {
       .def_readonly("virtual_scale", &CouplingModel::virtual_scale, "factor on t_eff of LUMO+n")
       .def("__repr__", [](const CouplingModel& m) { return "<qorn.CouplingModel " + m.name + ">"; });
   module.def("coupling_model", &coupling_model, py::arg("name"), "a built-in coupling model: \"eht\" or \"calibrated\"");
+  module.def("parse_coupling_model", &parse_coupling_model, py::arg("text"), py::arg("source"),
+             "the model of a model file's text (its shells over the standard table); source names it in errors");
   module.def("coupling_model_names", &coupling_model_names, "the names of the built-in coupling models");
   module.def("default_coupling_model", &default_coupling_model, "the model the tools use unless told otherwise");
   module.def(

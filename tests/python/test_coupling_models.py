@@ -37,21 +37,20 @@ def test_the_committed_statistics_follow_from_the_committed_data():
 def test_the_fit_script_computes_what_qorn_crystal_computes():
     """The anthracene crystal pairs of the reference set are qorn.crystal's pairs: the script's
     couplings of their geometries (monomers run apart) equal the crystal path's (copies rotated),
-    in magnitude, under both models."""
+    in magnitude, under both models; and the model file the script writes is the one compiled in."""
     script = fit_script()
+    committed, built_in = script.committed_model(), qorn.coupling_model("calibrated")
+    assert committed.parameters == built_in.parameters
+    assert (committed.inter_k, committed.occupied_scale, committed.virtual_scale) == \
+        (built_in.inter_k, built_in.occupied_scale, built_in.virtual_scale)
     records = {r["id"]: r for r in script.read_records() if r["id"].startswith("anthracene-crystal-")}
     assert len(records) == 3
-    for name, x in (("eht", None), ("calibrated", script.read_model_vector())):
+    for name in ("eht", "calibrated"):
         model = qorn.coupling_model(name)
         crystal = qorn.crystal(ANTHRACENE_CIF, model=name, progress=lambda done, total: None)
-        parameters = script.parameters_of(x) if x is not None else qorn.default_eht_parameters()
-        assert parameters == model.parameters
-        k, scales = (x[-3], x[-2:]) if x is not None else (script.STANDARD_K, (1.0, 1.0))
-        assert k == pytest.approx(model.inter_k)
-        assert tuple(scales) == pytest.approx((model.occupied_scale, model.virtual_scale))
         for label, pair_class in zip(("D1", "D2", "D3"), crystal.classes):
             pair = next(p for p in crystal.pairs if p["class"] == pair_class["label"])
-            couplings = script.dimer_couplings(records[f"anthracene-crystal-{label}"], parameters, k, scales)
+            couplings = script.dimer_couplings(records[f"anthracene-crystal-{label}"], model)
             for orbital in ("HOMO", "LUMO"):
                 assert abs(couplings[orbital][0]) == pytest.approx(abs(pair[orbital]["t_eff"]), rel=1e-5, abs=1e-7), \
                     (name, label, orbital)
