@@ -73,9 +73,10 @@ def test_a_missing_parameter_file_is_an_os_error(tmp_path, ethylene_xyz):
     (lambda xyz, table: qorn.bands(table, path=[("G", (0, 0, 0))]), "one point"),
     (lambda xyz, table: qorn.bands(table, path=[("G", (0, 0, 0)), ("X", (float("nan"), 0, 0))]), "not a number"),
     (lambda xyz, table: qorn.bands(table, path_points=1), "path_points 1: expected a whole number from 2"),
+    (lambda xyz, table: qorn.parse_coupling_model("model m\ninter_k two\n", "m.txt"), 'm.txt, line 2: inter_k.*"two"'),
 ], ids=["k-zero", "charge-beyond-electrons", "negative-cutoff", "absent-orbital", "energy-nan",
         "coupling-name", "orbital-not-in-table", "overfilled", "one-point-path", "mesh-zero", "dos-width-zero",
-        "one-point-list", "nan-point", "one-path-point"])
+        "one-point-list", "nan-point", "one-path-point", "model-file-line"])
 def test_bad_options_are_value_errors(ethylene_xyz, anthracene_table, call, message):
     with pytest.raises(ValueError, match=message):
         call(str(ethylene_xyz), str(anthracene_table))
