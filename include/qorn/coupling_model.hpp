@@ -18,6 +18,7 @@
 // the same cost.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct CouplingModel {
   std::string name;          // "eht", "calibrated"
   std::string source;        // where its table comes from
   EhtParameters parameters;  // the table each molecule's MOs use
+  // The basis and H_ii of S and H between the molecules of a pair, when
+  // they differ from the MOs' own: the same shells per element with other
+  // exponents (a diffuse tail, say), over which each MO is renormalised.
+  std::optional<EhtParameters> coupling_parameters;
   double inter_k = 1.75;     // Wolfsberg-Helmholz K of H_ij between molecules
   // Factors on t_eff of occupied (HOMO-n) and virtual (LUMO+n) orbitals:
   // the minimal basis gives the two kinds the same valence tails, where a
@@ -54,16 +59,21 @@ CouplingModel coupling_model(const std::string& name);
 //   occupied_scale F     (optional, 1 if absent: t_eff of HOMO-n times F)
 //   virtual_scale F      (optional, 1 if absent: t_eff of LUMO+n times F)
 // and extended-Hückel parameter lines (qorn/eht.hpp's table format) that
-// replace elements of the built-in table.  A bad line throws
-// qorn::InputError naming `source` and the line.
+// replace elements of the built-in table.  A line
+//   between_molecules
+// ends the MOs' table: the parameter lines after it are laid over that
+// table to give the coupling basis (CouplingModel::coupling_parameters),
+// each element's shells as in the MOs' table (the same n and l in the same
+// order).  A bad line throws qorn::InputError naming `source` and the line.
 CouplingModel parse_coupling_model(const std::string& text, const std::string& source);
 
-// The model's table with the parameter files over it in order, later files
-// winning (what --parameters adds).  Throws qorn::InputError for a bad file.
-EhtParameters model_parameters(const CouplingModel& model, const std::vector<std::string>& files);
+// The model with the parameter files over its tables (the MOs' and the
+// coupling basis) in order, later files winning: what --parameters adds.
+// Throws qorn::InputError for a bad file.
+CouplingModel with_parameter_files(CouplingModel model, const std::vector<std::string>& files);
 
-// `options` computing under `model`: its name, its K between molecules and
-// its scales per orbital kind.
+// `options` computing under `model`: its name, its K between molecules, its
+// scales per orbital kind and its coupling basis.
 // The model's parameters go to crystal_orbitals.
 CouplingOptions coupling_options(const CouplingModel& model, CouplingOptions options = {});
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct CouplingOptions {
   double inter_k = EhtOptions{}.k;
   double occupied_scale = 1.0;  // factor on t_eff of HOMO-n
   double virtual_scale = 1.0;   // factor on t_eff of LUMO+n
+  // The table of the basis and H_ii of S and H between molecules
+  // (CouplingModel::coupling_parameters); absent: the MOs' own.
+  std::optional<EhtParameters> coupling_parameters;
 };
 
 // Whether an orbital name (HOMO-n, LUMO+n) stands for a virtual orbital.
@@ -70,14 +74,21 @@ struct MoleculeOrbitals {
   friend bool operator==(const MoleculeOrbitals&, const MoleculeOrbitals&) = default;
 };
 
+// The orbitals `mos` of a molecule's EHT carried over to the coupling basis
+// of `parameters` (same shells per atom, other exponents and H_ii): its
+// basis and H_ii, and each orbital's coefficients divided by its norm over
+// that basis, so that <o|o> = 1 there.  Throws qorn::InputError for an
+// element without parameters or with other shells than the EHT's basis.
+MoleculeOrbitals coupling_orbitals(const EhtResult& eht, const MoSet& mos, const EhtParameters& parameters);
+
 struct CrystalOrbitals {
   std::vector<std::string> names;
   std::vector<EhtResult> prototypes;         // one EHT run per distinct molecule
   std::vector<MoleculeOrbitals> molecules;   // per molecule of the cell
 };
 
-// Runs the EHT on each prototype and places its orbitals on every copy.
-// Throws qorn::InputError for an element without parameters or a bad
+// Runs the EHT on each prototype and places its orbitals on every copy,
+// carried over to options.coupling_parameters when they are set.  Throws qorn::InputError for an element without parameters or a bad
 // orbital name.
 CrystalOrbitals crystal_orbitals(const MolecularCrystal& crystal, const EhtParameters& parameters,
                                  const CouplingOptions& options);

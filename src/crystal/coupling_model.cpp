@@ -1,9 +1,11 @@
 #include "qorn/coupling_model.hpp"
 
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "eht/parameters.h"
+#include "qorn/elements.hpp"
 #include "qorn/errors.hpp"
 #include "support/text.h"
 
@@ -46,6 +48,31 @@ const NumericKeyword* numeric_keyword(const std::string& word) {
   return nullptr;
 }
 
+// The line that starts the coupling basis's parameter lines.
+constexpr const char* kBetweenMolecules = "between_molecules";
+
+std::string shells_text(const EhtElement& element) {
+  std::string text;
+  for (const EhtShellParameters& shell : element.shells)
+    text += (text.empty() ? "" : " ") + std::to_string(shell.n) + "spdf"[shell.l];
+  return text;
+}
+
+// Why the coupling basis of the element written `symbol` cannot carry the
+// MOs' coefficients (its shells differ from the MOs' table), empty when it
+// can.
+std::string shell_mismatch(const EhtParameters& coupling, const EhtParameters& orbitals, const std::string& symbol) {
+  const std::string canonical = canonical_element(symbol);
+  const EhtElement& element = coupling.elements.at(canonical);
+  const EhtElement& own = orbitals.elements.at(canonical);
+  bool same = own.shells.size() == element.shells.size();
+  for (std::size_t s = 0; same && s < own.shells.size(); ++s)
+    same = own.shells[s].n == element.shells[s].n && own.shells[s].l == element.shells[s].l;
+  if (same) return {};
+  return canonical + ": " + kBetweenMolecules + " expected the shells of the orbitals' table (" + shells_text(own) +
+         "), found " + shells_text(element);
+}
+
 }  // namespace
 
 std::vector<std::string> coupling_model_names() { return {kEhtModel, kCalibratedModel}; }
@@ -59,15 +86,26 @@ CouplingModel parse_coupling_model(const std::string& text, const std::string& s
   CouplingModel model;
   model.source = source;
   bool has_k = false;
-  // The keyword lines are blanked in the text handed to the parameter
-  // reader, so that its diagnostics keep the file's line numbers.
-  std::string table;
+  // The parameter lines before 'between_molecules' form the MOs' table, those
+  // after it the coupling basis; each table is handed to the parameter
+  // reader with the other lines blanked, so that its diagnostics keep the
+  // file's line numbers.
+  std::string table, between;
+  int between_line = 0;
+  std::map<std::string, int> first_between_line;  // element symbol as written -> line
   const std::vector<std::string> lines = support::split_lines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int number = int(i) + 1;
     const std::vector<std::string> f = fields_of(lines[i]);
     const NumericKeyword* numeric = f.empty() ? nullptr : numeric_keyword(f[0]);
-    if (!f.empty() && (f[0] == "model" || numeric)) {
+    if (!f.empty() && f[0] == kBetweenMolecules) {
+      if (f.size() != 1 || between_line)
+        throw InputError(support::located(source, number, "expected one line '" + std::string(kBetweenMolecules) +
+                                                              "' alone, found " + support::shown(lines[i])));
+      between_line = number;
+      table += "\n";
+      between += "\n";
+    } else if (!f.empty() && (f[0] == "model" || numeric)) {
       if (f.size() != 2)
         throw InputError(support::located(source, number, "expected '" + f[0] + " VALUE', found " +
                                                               support::shown(lines[i])));
@@ -82,13 +120,23 @@ CouplingModel parse_coupling_model(const std::string& text, const std::string& s
         has_k = has_k || numeric->member == &CouplingModel::inter_k;
       }
       table += "\n";
+      between += "\n";
     } else {
-      table += lines[i] + "\n";
+      (between_line ? between : table) += lines[i] + "\n";
+      (between_line ? table : between) += "\n";
+      if (between_line && !f.empty()) first_between_line.emplace(f[0], number);
     }
   }
   if (model.name.empty()) throw InputError(source + ": expected a line 'model NAME'");
   if (!has_k) throw InputError(source + ": expected a line 'inter_k K'");
   model.parameters = eht::parse_eht_parameters(table, source, default_eht_parameters());
+  if (between_line) {
+    model.coupling_parameters = eht::parse_eht_parameters(between, source, model.parameters);
+    for (const auto& [symbol, line] : first_between_line) {
+      const std::string why = shell_mismatch(*model.coupling_parameters, model.parameters, symbol);
+      if (!why.empty()) throw InputError(support::located(source, line, why));
+    }
+  }
   return model;
 }
 
@@ -105,10 +153,13 @@ CouplingModel coupling_model(const std::string& name) {
   throw InputError("model '" + name + "': expected one of " + support::joined(coupling_model_names(), ", "));
 }
 
-EhtParameters model_parameters(const CouplingModel& model, const std::vector<std::string>& files) {
-  EhtParameters parameters = model.parameters;
-  for (const std::string& file : files) parameters = read_eht_parameters(file, std::move(parameters));
-  return parameters;
+CouplingModel with_parameter_files(CouplingModel model, const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    model.parameters = read_eht_parameters(file, std::move(model.parameters));
+    if (model.coupling_parameters)
+      model.coupling_parameters = read_eht_parameters(file, std::move(*model.coupling_parameters));
+  }
+  return model;
 }
 
 CouplingOptions coupling_options(const CouplingModel& model, CouplingOptions options) {
@@ -116,6 +167,7 @@ CouplingOptions coupling_options(const CouplingModel& model, CouplingOptions opt
   options.inter_k = model.inter_k;
   options.occupied_scale = model.occupied_scale;
   options.virtual_scale = model.virtual_scale;
+  options.coupling_parameters = model.coupling_parameters;
   return options;
 }
 

@@ -121,29 +121,55 @@ MoSet rotated_mos(const Basis& basis, const MoSet& mos, const Rotation& r) {
   return out;
 }
 
+MoleculeOrbitals coupling_orbitals(const EhtResult& eht, const MoSet& mos, const EhtParameters& parameters) {
+  MoleculeOrbitals out;
+  out.basis = eht_basis(eht.molecule, parameters);
+  if (out.basis.shells.size() != eht.basis.shells.size())
+    throw InputError("the coupling basis has " + std::to_string(out.basis.shells.size()) + " shells, the orbitals' " +
+                     std::to_string(eht.basis.shells.size()) + ": expected the same shells with other exponents");
+  for (std::size_t s = 0; s < out.basis.shells.size(); ++s)
+    if (out.basis.shells[s].l != eht.basis.shells[s].l || out.basis.shells[s].atom != eht.basis.shells[s].atom)
+      throw InputError("the coupling basis's shell " + std::to_string(s + 1) +
+                       " differs from the orbitals' in its atom or l: expected the same shells with other exponents");
+  out.hii = eht_diagonal(eht.molecule, out.basis, parameters);
+  const Matrix<double> overlap = eht_overlap(eht.molecule, out.basis);
+  out.mos = mos;
+  for (std::size_t o = 0; o < mos.coefficients.rows; ++o) {
+    double norm = 0;
+    for (std::size_t i = 0; i < overlap.rows; ++i) {
+      double row = 0;
+      for (std::size_t j = 0; j < overlap.cols; ++j) row += overlap(i, j) * mos.coefficients(o, j);
+      norm += mos.coefficients(o, i) * row;
+    }
+    const double scale = 1 / std::sqrt(norm);
+    for (std::size_t j = 0; j < overlap.cols; ++j) out.mos.coefficients(o, j) *= scale;
+  }
+  return out;
+}
+
 CrystalOrbitals crystal_orbitals(const MolecularCrystal& crystal, const EhtParameters& parameters,
                                  const CouplingOptions& options) {
   CrystalOrbitals out;
   out.names = options.orbitals;
-  std::vector<std::vector<int>> levels;
+  // Each prototype's selected orbitals, in the basis of the couplings.
+  std::vector<MoleculeOrbitals> selected;
   for (std::size_t p = 0; p < crystal.prototypes.size(); ++p) {
     try {
       out.prototypes.push_back(run_eht(crystal.prototypes[p], parameters, options.eht));
+      const EhtResult& eht = out.prototypes.back();
       std::vector<int> chosen;
-      for (const std::string& name : options.orbitals)
-        chosen.push_back(orbital_level(name, out.prototypes.back()));
-      levels.push_back(chosen);
+      for (const std::string& name : options.orbitals) chosen.push_back(orbital_level(name, eht));
+      selected.push_back(options.coupling_parameters
+                             ? coupling_orbitals(eht, selected_mos(eht, chosen), *options.coupling_parameters)
+                             : MoleculeOrbitals{eht.basis, eht.hii, selected_mos(eht, chosen)});
     } catch (const InputError& e) {
       throw InputError(crystal.source + ": molecule " + formula(crystal.prototypes[p]) + ": " + e.what());
     }
   }
   for (const CellMolecule& molecule : crystal.molecules) {
-    const EhtResult& eht = out.prototypes[std::size_t(molecule.prototype)];
-    MoleculeOrbitals m;
-    m.basis = eht.basis;
-    m.hii = eht.hii;
+    MoleculeOrbitals m = selected[std::size_t(molecule.prototype)];
     Rotation r = cartesian_rotation(crystal.lattice, crystal.operations[std::size_t(molecule.operation)]);
-    m.mos = rotated_mos(eht.basis, selected_mos(eht, levels[std::size_t(molecule.prototype)]), r);
+    m.mos = rotated_mos(m.basis, m.mos, r);
     out.molecules.push_back(m);
   }
   return out;

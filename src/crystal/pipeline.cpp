@@ -110,10 +110,10 @@ ModelSetup with_model(PipelineOptions options, const std::string& model,
     for (const auto& [name, engine] : engines) all.push_back(name);
     throw InputError("model '" + model + "': expected one of " + support::joined(all, ", "));
   }
-  const CouplingModel chosen = coupling_model(model);
+  const CouplingModel chosen = with_parameter_files(coupling_model(model), parameter_files);
   options.couplings = coupling_options(chosen, options.couplings);
   options.engine = nullptr;
-  return {std::move(options), model_parameters(chosen, parameter_files)};
+  return {std::move(options), chosen.parameters};
 }
 
 void check_options(const PipelineOptions& options) {

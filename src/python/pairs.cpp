@@ -72,30 +72,37 @@ void add_pairs(py::module_& module) {
   py::class_<CouplingOptions>(module, "CouplingOptions",
                               "Options of the pair couplings; the defaults are the library's.")
       .def(py::init([](std::vector<std::string> orbitals, double classic_energy, const EhtOptions& eht,
-                       std::string model, double inter_k, double occupied_scale, double virtual_scale) {
-             return CouplingOptions{std::move(orbitals), classic_energy, eht, std::move(model), inter_k,
-                                    occupied_scale, virtual_scale};
+                       std::string model, double inter_k, double occupied_scale, double virtual_scale,
+                       std::optional<EhtParameters> coupling_parameters) {
+             return CouplingOptions{std::move(orbitals), classic_energy,  eht,
+                                    std::move(model),    inter_k,         occupied_scale,
+                                    virtual_scale,       std::move(coupling_parameters)};
            }),
            py::arg("orbitals") = coupling_defaults.orbitals, py::arg("classic_energy") = coupling_defaults.classic_energy,
            py::arg("eht") = coupling_defaults.eht, py::arg("model") = coupling_defaults.model,
            py::arg("inter_k") = coupling_defaults.inter_k,
            py::arg("occupied_scale") = coupling_defaults.occupied_scale,
-           py::arg("virtual_scale") = coupling_defaults.virtual_scale)
+           py::arg("virtual_scale") = coupling_defaults.virtual_scale, py::arg("coupling_parameters") = py::none())
       .def_readonly("orbitals", &CouplingOptions::orbitals, "HOMO, LUMO, HOMO-n, LUMO+n")
       .def_readonly("classic_energy", &CouplingOptions::classic_energy, "E of t = E S (eV)")
       .def_readonly("eht", &CouplingOptions::eht, "EhtOptions of the molecules' orbitals")
       .def_readonly("model", &CouplingOptions::model, "the coupling model the table names")
       .def_readonly("inter_k", &CouplingOptions::inter_k, "Wolfsberg-Helmholz K between the molecules of a pair")
       .def_readonly("occupied_scale", &CouplingOptions::occupied_scale, "factor on t_eff of HOMO-n")
-      .def_readonly("virtual_scale", &CouplingOptions::virtual_scale, "factor on t_eff of LUMO+n");
+      .def_readonly("virtual_scale", &CouplingOptions::virtual_scale, "factor on t_eff of LUMO+n")
+      .def_readonly("coupling_parameters", &CouplingOptions::coupling_parameters,
+                    "EhtParameters of the basis and H_ii between molecules; None: the orbitals' own");
 
   py::class_<CouplingModel>(module, "CouplingModel",
                             "A coupling model (coupling_model): its name, the source of its table, the EHT "
-                            "parameters of each molecule's MOs, the Wolfsberg-Helmholz K between molecules and the "
-                            "factors on t_eff per orbital kind.")
+                            "parameters of each molecule's MOs, those of the basis between molecules (None: the "
+                            "same), the Wolfsberg-Helmholz K between molecules and the factors on t_eff per orbital "
+                            "kind.")
       .def_readonly("name", &CouplingModel::name)
       .def_readonly("source", &CouplingModel::source)
       .def_readonly("parameters", &CouplingModel::parameters)
+      .def_readonly("coupling_parameters", &CouplingModel::coupling_parameters,
+                    "EhtParameters of the basis and H_ii between molecules; None: the MOs' own")
       .def_readonly("inter_k", &CouplingModel::inter_k)
       .def_readonly("occupied_scale", &CouplingModel::occupied_scale, "factor on t_eff of HOMO-n")
       .def_readonly("virtual_scale", &CouplingModel::virtual_scale, "factor on t_eff of LUMO+n")
@@ -110,8 +117,12 @@ void add_pairs(py::module_& module) {
         return coupling_options(model, options.value_or(CouplingOptions{}));
       },
       py::arg("model"), py::arg("options") = py::none(),
-      "the options computing under the model (its name and K between molecules); its parameters go to "
-      "crystal_orbitals");
+      "the options computing under the model (its name, K between molecules, factors and coupling basis); its "
+      "parameters go to crystal_orbitals");
+  module.def(
+      "coupling_orbitals", &coupling_orbitals, py::arg("eht"), py::arg("mos"), py::arg("parameters"),
+      "the orbitals mos of a molecule's EhtResult carried over to the coupling basis of parameters: its basis, "
+      "H_ii and the coefficients renormalised there");
 
   py::class_<MoleculeOrbitals>(module, "MoleculeOrbitals", "The selected orbitals of one molecule of the cell.")
       .def_readonly("basis", &MoleculeOrbitals::basis)

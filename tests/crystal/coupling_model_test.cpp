@@ -61,6 +61,98 @@ TEST(CouplingModel, BadModelFilesNameTheLine) {
   const CouplingModel model = parse_coupling_model("model x\ninter_k 2.5 # K\n" + carbon, "m.txt");
   EXPECT_EQ(model.name, "x");
   EXPECT_EQ(model.inter_k, 2.5);
+  EXPECT_FALSE(model.coupling_parameters.has_value());
+}
+
+// 'between_molecules' splits a model file into the orbitals' table and the
+// coupling basis laid over it; a coupling basis whose shells could not
+// carry the orbitals' coefficients is refused at its line.
+TEST(CouplingModel, TheCouplingBasisFollowsBetweenMolecules) {
+  const std::string head = "model x\ninter_k 2\nC 6 4 2s -21.4 1.625\nC 6 4 2p -11.4 1.625\nbetween_molecules\n";
+  const CouplingModel model =
+      parse_coupling_model(head + "C 6 4 2s -21.4 1.625\nC 6 4 2p -11.4 1.6 0.8 0.9 0.2\n", "m.txt");
+  ASSERT_TRUE(model.coupling_parameters.has_value());
+  EXPECT_EQ(model.parameters.elements.at("C"), default_eht_parameters().elements.at("C"));
+  const EhtElement& carbon = model.coupling_parameters->elements.at("C");
+  ASSERT_EQ(carbon.shells.size(), 2u);
+  EXPECT_EQ(carbon.shells[1].terms.size(), 2u);
+  // Elements the coupling basis does not name keep the orbitals' shells.
+  EXPECT_EQ(model.coupling_parameters->elements.at("S"), model.parameters.elements.at("S"));
+  EXPECT_EQ(coupling_options(model).coupling_parameters, model.coupling_parameters);
+  // --parameters lays its file over both tables.
+  const CouplingModel over = with_parameter_files(
+      model, {test::write_temporary("c.txt", "C 6 4 2s -20 1.5\nC 6 4 2p -11 1.5\n")});
+  EXPECT_EQ(over.parameters.elements.at("C").shells[1].terms.front().zeta, 1.5);
+  EXPECT_EQ(over.coupling_parameters->elements.at("C"), over.parameters.elements.at("C"));
+
+  struct Case {
+    std::string text, expected;
+  };
+  const std::vector<Case> cases = {
+      {head + "C 6 4 2s -21.4 1.625\n", "m.txt, line 6: C: between_molecules expected the shells of the orbitals' "
+                                         "table (2s 2p), found 2s"},
+      {head + "c 6 4 2p -11.4 1.6\nc 6 4 2s -21.4 1.6\n", "m.txt, line 6: C:"},
+      {head + "C 6 4 2s -21.4 1.625\nC 6 4 2p -11.4 1.6\nbetween_molecules\n", "m.txt, line 8"},
+      {"model x\ninter_k 2\nbetween_molecules now\n", "m.txt, line 3"},
+      {head + "C 6 4 2s -21.4\n", "m.txt, line 6"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parse_coupling_model(c.text, "m.txt");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const InputError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+    }
+  }
+}
+
+// Carried over to a coupling basis, each orbital has norm 1 over that
+// basis; carried over to the orbitals' own basis it is unchanged.
+TEST(CouplingModel, CouplingOrbitalsAreNormalisedInTheirBasis) {
+  const Molecule thiophene = {{{"S", {0, 1.19, 0}},
+                               {"C", {1.23, -0.06, 0}},
+                               {"C", {0.71, -1.33, 0}},
+                               {"C", {-0.71, -1.33, 0}},
+                               {"C", {-1.23, -0.06, 0}},
+                               {"H", {2.26, 0.25, 0}},
+                               {"H", {1.33, -2.22, 0}},
+                               {"H", {-1.33, -2.22, 0}},
+                               {"H", {-2.26, 0.25, 0}}}};
+  const EhtResult eht = run_eht(thiophene, default_eht_parameters());
+  const MoSet frontier = {{eht.levels[std::size_t(eht.homo)], eht.levels[std::size_t(eht.lumo)]},
+                          [&] {
+                            Matrix<double> c(2, eht.coefficients.cols);
+                            for (std::size_t j = 0; j < c.cols; ++j) {
+                              c(0, j) = eht.coefficients(std::size_t(eht.homo), j);
+                              c(1, j) = eht.coefficients(std::size_t(eht.lumo), j);
+                            }
+                            return c;
+                          }()};
+  const MoleculeOrbitals same = coupling_orbitals(eht, frontier, default_eht_parameters());
+  for (std::size_t o = 0; o < 2; ++o)
+    for (std::size_t j = 0; j < frontier.coefficients.cols; ++j)
+      EXPECT_NEAR(same.mos.coefficients(o, j), frontier.coefficients(o, j), 1e-6);
+
+  const CouplingModel diffuse = parse_coupling_model(
+      "model x\ninter_k 2\nbetween_molecules\nC 6 4 2s -21.4 1.625\nC 6 4 2p -11.4 1.6 0.8 0.9 0.2\n"
+      "S 16 6 3s -20 2.122\nS 16 6 3p -11 1.8 0.8 1.0 0.2\n",
+      "m.txt");
+  const MoleculeOrbitals carried = coupling_orbitals(eht, frontier, *diffuse.coupling_parameters);
+  ASSERT_EQ(carried.basis.size(), eht.basis.size());
+  EXPECT_NE(carried.basis, eht.basis);
+  EXPECT_EQ(carried.mos.levels, frontier.levels);
+  const Matrix<double> s = eht_overlap(thiophene, carried.basis);
+  for (std::size_t o = 0; o < 2; ++o) {
+    double norm = 0;
+    for (std::size_t i = 0; i < s.rows; ++i)
+      for (std::size_t j = 0; j < s.cols; ++j)
+        norm += carried.mos.coefficients(o, i) * s(i, j) * carried.mos.coefficients(o, j);
+    EXPECT_NEAR(norm, 1.0, 1e-12);
+  }
+  // A coupling basis with other shells than the orbitals' is refused.
+  EhtParameters minimal = default_eht_parameters();
+  minimal.elements.at("S").shells.pop_back();
+  EXPECT_THROW(coupling_orbitals(eht, frontier, minimal), InputError);
 }
 
 crystal::StructureResult anthracene(const CouplingModel& model, double inter_k, double occupied_scale = 1.0,

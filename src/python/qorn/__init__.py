@@ -8,7 +8,8 @@ tools as compositions of them:
     EhtOptions, run_eht -> EhtResult                     extended-Hückel MOs
     read_structure, read_cif -> Crystal, build_molecules -> MolecularCrystal
     find_pairs -> PairTable, crystal_orbitals, pair_coupling, coupling_table
-    coupling_model, parse_coupling_model -> CouplingModel, coupling_options   the coupling models
+    coupling_model, parse_coupling_model -> CouplingModel, coupling_options,
+    coupling_orbitals                                    the coupling models
     CouplingTable, read_coupling_table, parse_coupling_table, coupling_table_json
     tight_binding_model -> TightBindingModel, band_energies, bloch_hamiltonian
 
@@ -47,7 +48,7 @@ import warnings
 
 from . import _qorn
 from ._qorn import (CouplingModel, coupling_model, coupling_model_names, coupling_options,  # noqa: F401
-                    default_coupling_model, parse_coupling_model)
+                    coupling_orbitals, default_coupling_model, parse_coupling_model)
 from ._qorn import (CLASSIC_CUTOFF_BOHR, MAX_ANGULAR_MOMENTUM, MAX_PRINCIPAL_QUANTUM_NUMBER, NO_CUTOFF, Atom,
                     AtomSite, BandPath, BandsOptions, BandsResult, Basis, BasisFunction, BasisOverlap, CellMolecule,
                     CellParameters, CouplingOptions, CouplingTable, CouplingTableClass, CouplingTableMolecule,
