@@ -23,10 +23,15 @@ TEST(CouplingModel, TheBuiltInModels) {
   EXPECT_EQ(calibrated.name, "calibrated");
   EXPECT_GT(calibrated.inter_k, 0);
   // The model changes the elements of the reference set and keeps the
-  // standard table for the rest.
-  EXPECT_NE(calibrated.parameters.elements.at("C"), eht.parameters.elements.at("C"));
-  EXPECT_EQ(calibrated.parameters.elements.at("Cl"), eht.parameters.elements.at("Cl"));
-  EXPECT_EQ(calibrated.parameters.elements.at("C").shells.size(), 2u);
+  // standard table for the rest: the heteroatoms' levels in the orbitals,
+  // and a basis of its own between molecules.
+  EXPECT_FALSE(eht.coupling_parameters.has_value());
+  ASSERT_TRUE(calibrated.coupling_parameters.has_value());
+  EXPECT_NE(calibrated.parameters.elements.at("S"), eht.parameters.elements.at("S"));
+  EXPECT_NE(calibrated.coupling_parameters->elements.at("C"), eht.parameters.elements.at("C"));
+  for (const EhtParameters* table : {&calibrated.parameters, &*calibrated.coupling_parameters})
+    EXPECT_EQ(table->elements.at("Cl"), eht.parameters.elements.at("Cl"));
+  EXPECT_EQ(calibrated.coupling_parameters->elements.at("C").shells.size(), 2u);
 
   EXPECT_EQ(coupling_model_names(), (std::vector<std::string>{"eht", "calibrated"}));
   EXPECT_THROW(coupling_model("dft"), InputError);
