@@ -39,6 +39,7 @@ TEST(CouplingModel, TheBuiltInModels) {
 
 TEST(CouplingModel, BadModelFilesNameTheLine) {
   const std::string carbon = "C 6 4 2s -21.4 1.625\nC 6 4 2p -11.4 1.625\n";
+  const std::string head = "model x\ninter_k 2\n" + carbon + "between_molecules\n";
   struct Case {
     std::string text, expected;
   };
@@ -54,6 +55,14 @@ TEST(CouplingModel, BadModelFilesNameTheLine) {
       {"model x\ninter_k 2\noccupied_scale inf\n" + carbon, "m.txt, line 3"},
       // A parameter line keeps its own line number past the keyword lines.
       {"# header\nmodel x\ninter_k 2\nC 6 4 2s -21.4\n", "m.txt, line 4"},
+      // The coupling basis (after between_molecules): one such line, and
+      // each element's shells those of the orbitals' table.
+      {head + "C 6 4 2s -21.4 1.625\n", "m.txt, line 6: C: between_molecules expected the shells of the orbitals' "
+                                         "table (2s 2p), found 2s"},
+      {head + "c 6 4 2p -11.4 1.6\nc 6 4 2s -21.4 1.6\n", "m.txt, line 6: C:"},
+      {head + "C 6 4 2s -21.4 1.625\nC 6 4 2p -11.4 1.6\nbetween_molecules\n", "m.txt, line 8"},
+      {"model x\ninter_k 2\nbetween_molecules now\n", "m.txt, line 3"},
+      {head + "C 6 4 2s -21.4\n", "m.txt, line 6"},
   };
   for (const Case& c : cases) {
     try {
@@ -70,8 +79,7 @@ TEST(CouplingModel, BadModelFilesNameTheLine) {
 }
 
 // 'between_molecules' splits a model file into the orbitals' table and the
-// coupling basis laid over it; a coupling basis whose shells could not
-// carry the orbitals' coefficients is refused at its line.
+// coupling basis laid over it.
 TEST(CouplingModel, TheCouplingBasisFollowsBetweenMolecules) {
   const std::string head = "model x\ninter_k 2\nC 6 4 2s -21.4 1.625\nC 6 4 2p -11.4 1.625\nbetween_molecules\n";
   const CouplingModel model =
@@ -90,25 +98,6 @@ TEST(CouplingModel, TheCouplingBasisFollowsBetweenMolecules) {
   EXPECT_EQ(over.parameters.elements.at("C").shells[1].terms.front().zeta, 1.5);
   EXPECT_EQ(over.coupling_parameters->elements.at("C"), over.parameters.elements.at("C"));
 
-  struct Case {
-    std::string text, expected;
-  };
-  const std::vector<Case> cases = {
-      {head + "C 6 4 2s -21.4 1.625\n", "m.txt, line 6: C: between_molecules expected the shells of the orbitals' "
-                                         "table (2s 2p), found 2s"},
-      {head + "c 6 4 2p -11.4 1.6\nc 6 4 2s -21.4 1.6\n", "m.txt, line 6: C:"},
-      {head + "C 6 4 2s -21.4 1.625\nC 6 4 2p -11.4 1.6\nbetween_molecules\n", "m.txt, line 8"},
-      {"model x\ninter_k 2\nbetween_molecules now\n", "m.txt, line 3"},
-      {head + "C 6 4 2s -21.4\n", "m.txt, line 6"},
-  };
-  for (const Case& c : cases) {
-    try {
-      parse_coupling_model(c.text, "m.txt");
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const InputError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
-    }
-  }
 }
 
 // Carried over to a coupling basis, each orbital has norm 1 over that
