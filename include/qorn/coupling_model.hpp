@@ -12,10 +12,9 @@
 //               (longer tails), over which the orbitals are renormalised;
 //               its own K between molecules and one scale of t_eff per
 //               orbital kind (occupied, virtual): seven numbers common to
-//               the elements,
-//               fitted to B3LYP/6-31G(d,p) dimer-projection couplings
-//               (data/coupling_models/calibrated.txt, its header and
-//               docs/couplings.md give the fit and its accuracy).
+//               the elements, fitted to B3LYP/6-31G(d,p) dimer-projection
+//               couplings (data/coupling_models/calibrated.txt, its header
+//               and docs/couplings.md give the fit and its accuracy).
 // Both evaluate a minimal Slater basis with the overlap engine and solve one
 // Hückel-type Hamiltonian per distinct molecule, with no self-consistency.
 #pragma once

@@ -88,8 +88,8 @@ struct CrystalOrbitals {
 };
 
 // Runs the EHT on each prototype and places its orbitals on every copy,
-// carried over to options.coupling_parameters when they are set.  Throws qorn::InputError for an element without parameters or a bad
-// orbital name.
+// carried over to options.coupling_parameters when they are set.  Throws
+// qorn::InputError for an element without parameters or a bad orbital name.
 CrystalOrbitals crystal_orbitals(const MolecularCrystal& crystal, const EhtParameters& parameters,
                                  const CouplingOptions& options);
 
