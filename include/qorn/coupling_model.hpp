@@ -8,13 +8,14 @@
 //   calibrated  the same Hamiltonian with the p levels of N, O, F and of S
 //               scaled (one factor per row of the periodic table) and their
 //               s levels (one factor), and between molecules a basis of its
-//               own, the valence p exponents of C, N, O, F and S scaled down
-//               (longer tails), over which the orbitals are renormalised;
-//               its own K between molecules and one scale of t_eff per
-//               orbital kind (occupied, virtual): seven numbers common to
-//               the elements, fitted to B3LYP/6-31G(d,p) dimer-projection
-//               couplings (data/coupling_models/calibrated.txt, its header
-//               and docs/couplings.md give the fit and its accuracy).
+//               own, the valence p exponents of C, N, O, F and S lowered
+//               (longer tails; the heteroatoms' nearer carbon's), over which
+//               the orbitals are renormalised; its own K between molecules
+//               and one scale of t_eff per orbital kind (occupied,
+//               virtual): eight numbers common to the elements, fitted to
+//               B3LYP/6-31G(d,p) dimer-projection couplings
+//               (data/coupling_models/calibrated.txt, its header and
+//               docs/couplings.md give the fit and its accuracy).
 // Both evaluate a minimal Slater basis with the overlap engine and solve one
 // Hückel-type Hamiltonian per distinct molecule, with no self-consistency.
 #pragma once
