@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "crystal/deck.h"
 #include "fixtures.h"
@@ -44,20 +45,9 @@ std::vector<std::vector<std::vector<double>>> s_tables(const std::string& report
   return tables;
 }
 
-// At 5 Å the pairs need 11 cells (two jobs), at 8 Å more than 30 requests.
-// The calibrated model's basis has a contracted C 2p shell: the deck
-// carries it, so that the classic program computes under the model too.
-class DeckByCutoff : public testing::TestWithParam<std::tuple<double, std::string>> {};
-
-TEST_P(DeckByCutoff, TheClassicProgramPrintsSClassic) {
-  const auto& [cutoff, model_name] = GetParam();
-  const CouplingModel model = coupling_model(model_name);
-  PipelineOptions options;
-  options.pairs.cutoff_angstrom = cutoff;
-  options.couplings = coupling_options(model, options.couplings);
-  StructureResult result = run_structure(test::anthracene_cif_path(), model.parameters, options);
-  Deck deck = make_deck(result);
-  EXPECT_GT(deck.jobs, 1);
+// Writes the deck of a structure's pairs, runs the classic program on it and
+// compares the diagonal of each S table with the pair's S_classic.
+void expect_classic_program_prints_s_classic(const StructureResult& result, const Deck& deck) {
   fs::path dir = fs::path(test::write_temporary("placeholder", "")).parent_path() / "deck";
   write_deck(deck, dir.string());
   ASSERT_EQ(std::system(("cd '" + dir.string() + "' && '" + QORN_BINARY + "' > /dev/null 2>&1").c_str()), 0);
@@ -76,6 +66,23 @@ TEST_P(DeckByCutoff, TheClassicProgramPrintsSClassic) {
       EXPECT_NEAR(tables[i][o][o], couplings[o].S_classic, 1.5e-6) << deck.requests[i].label << " orbital " << o;
     }
   }
+}
+
+// At 5 Å the pairs need 11 cells (two jobs), at 8 Å more than 30 requests.
+// The calibrated model has a basis of its own between the molecules: the
+// deck carries it, so that the classic program computes under the model too.
+class DeckByCutoff : public testing::TestWithParam<std::tuple<double, std::string>> {};
+
+TEST_P(DeckByCutoff, TheClassicProgramPrintsSClassic) {
+  const auto& [cutoff, model_name] = GetParam();
+  const CouplingModel model = coupling_model(model_name);
+  PipelineOptions options;
+  options.pairs.cutoff_angstrom = cutoff;
+  options.couplings = coupling_options(model, options.couplings);
+  StructureResult result = run_structure(test::anthracene_cif_path(), model.parameters, options);
+  Deck deck = make_deck(result);
+  EXPECT_GT(deck.jobs, 1);
+  expect_classic_program_prints_s_classic(result, deck);
   // Every pair is in the deck, the closest classes first.
   EXPECT_TRUE(deck.notes.empty());
   EXPECT_EQ(deck.requests.size(), result.table.pairs.size());
@@ -84,6 +91,30 @@ TEST_P(DeckByCutoff, TheClassicProgramPrintsSClassic) {
 
 INSTANTIATE_TEST_SUITE_P(Anthracene, DeckByCutoff,
                          testing::Combine(testing::Values(5.0, 8.0), testing::Values("eht", "calibrated")));
+
+// A stack of thiophene molecules 3.8 Å apart: under the calibrated model
+// sulphur carries a 3d shell, whose five coefficients the MO files must list
+// in the order the classic program reads them.
+TEST(Deck, DShellsReachTheClassicProgram) {
+  test::CifFixture f;
+  f.c = 3.8;
+  const std::vector<test::SiteLine> thiophene_A = {
+      {"S1", "S", 0.0, 1.7573, 0},      {"C1", "C", 1.2339, 0.5661, 0},   {"C2", "C", -1.2339, 0.5661, 0},
+      {"C3", "C", 0.7092, -0.7047, 0},  {"C4", "C", -0.7092, -0.7047, 0}, {"H1", "H", 2.2753, 0.8596, 0},
+      {"H2", "H", -2.2753, 0.8596, 0},  {"H3", "H", 1.3219, -1.5996, 0},  {"H4", "H", -1.3219, -1.5996, 0}};
+  for (test::SiteLine s : thiophene_A) {
+    s.x = s.x / f.a + 0.5, s.y = s.y / f.b + 0.5, s.z = 0.5;
+    f.sites.push_back(s);
+  }
+  const CouplingModel model = coupling_model("calibrated");
+  ASSERT_EQ(model.parameters.elements.at("S").shells.back().l, 2);  // the 3d shell
+  PipelineOptions options;
+  options.pairs.cutoff_angstrom = 5.0;
+  options.couplings = coupling_options(model, options.couplings);
+  StructureResult result = run_structure(test::write_temporary("thiophene.cif", f.text()), model.parameters, options);
+  ASSERT_EQ(result.table.pairs.size(), 1u);
+  expect_classic_program_prints_s_classic(result, make_deck(result));
+}
 
 TEST(Deck, TooManyOrbitalsAreRefused) {
   PipelineOptions options;
