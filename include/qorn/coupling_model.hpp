@@ -13,7 +13,9 @@
 //               the orbitals are renormalised; its own K between molecules
 //               and one scale of t_eff per orbital kind (occupied,
 //               virtual): eight numbers common to the elements, fitted to
-//               B3LYP/6-31G(d,p) dimer-projection couplings
+//               B3LYP/6-31G(d,p) dimer-projection couplings, and a 3d
+//               shell on sulphur, which brings down the sigma* orbitals of
+//               its C-S bonds as DFT has them
 //               (data/coupling_models/calibrated.txt, its header and
 //               docs/couplings.md give the fit and its accuracy).
 // Both evaluate a minimal Slater basis with the overlap engine and solve one
