@@ -8,11 +8,12 @@
 //   calibrated  the same Hamiltonian with the p levels of N, O, F and of S
 //               scaled (one factor per row of the periodic table) and their
 //               s levels (one factor), and between molecules a basis of its
-//               own, the valence p exponents of C, N, O, F and S lowered
-//               (longer tails; the heteroatoms' nearer carbon's), over which
-//               the orbitals are renormalised; its own K between molecules
-//               and one scale of t_eff per orbital kind (occupied,
-//               virtual): eight numbers common to the elements, fitted to
+//               own, the valence p exponents of C, N, O, F and of S
+//               lowered (longer tails; the second row's nearer carbon's,
+//               sulphur's 3p by a factor of its own), over which the
+//               orbitals are renormalised; its own K between molecules and
+//               one scale of t_eff per orbital kind (occupied, virtual):
+//               nine numbers common to the elements, fitted to
 //               B3LYP/6-31G(d,p) dimer-projection couplings, and a 3d
 //               shell on sulphur, which brings down the sigma* orbitals of
 //               its C-S bonds as DFT has them
