@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
 #include <unistd.h>
 
 namespace qorn::test {
@@ -65,10 +69,39 @@ Crystal p1_supercell(const MolecularCrystal& m, const CellParameters& cell, std:
   return out;
 }
 
+namespace {
+
+// The folders write_temporary made, removed when the test program ends, so
+// that a run leaves nothing behind in the temporary directory.
+class TemporaryFolders {
+ public:
+  TemporaryFolders() = default;
+  TemporaryFolders(const TemporaryFolders&) = delete;
+  TemporaryFolders& operator=(const TemporaryFolders&) = delete;
+  ~TemporaryFolders() {
+    for (const std::string& folder : folders_) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  }
+  void add(std::string folder) { folders_.push_back(std::move(folder)); }
+
+ private:
+  std::vector<std::string> folders_;
+};
+
+TemporaryFolders& temporary_folders() {
+  static TemporaryFolders folders;
+  return folders;
+}
+
+}  // namespace
+
 std::string write_temporary(const std::string& name, const std::string& text) {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "qorn-crystal-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
+  temporary_folders().add(pattern);
   std::string path = pattern + "/" + name;
   std::ofstream(path) << text;
   return path;

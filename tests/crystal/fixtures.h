@@ -36,7 +36,8 @@ std::string anthracene_cif_path();
 Crystal p1_supercell(const MolecularCrystal& m, const CellParameters& cell, std::array<int, 3> n,
                      const std::vector<Vec3>& shifts_A = {});
 
-// Writes text to a fresh file in a fresh temporary directory; returns its path.
+// Writes text to a fresh file in a fresh temporary directory, removed when the
+// test program ends; returns its path.
 std::string write_temporary(const std::string& name, const std::string& text);
 
 }  // namespace qorn::test
