@@ -3,13 +3,15 @@
 //   read_cif -> build_molecules -> find_pairs -> crystal_orbitals
 //   -> pair_coupling (per pair) -> coupling_table -> tight_binding_model
 //   -> bands_along_path and mesh_bands -> band_ranges
-// with the defaults qorn-bands takes (its path and mesh), so that the band
-// edges printed (eV) and widths (meV) are the command's.
+// with the defaults qorn-crystal and qorn-bands take (the default coupling
+// model, the path and mesh), so that the band edges printed (eV) and widths
+// (meV) are the commands'.
 #include <cstdio>
 #include <exception>
 #include <vector>
 
 #include <qorn/band_structure.hpp>
+#include <qorn/coupling_model.hpp>
 #include <qorn/coupling_table.hpp>
 #include <qorn/crystal.hpp>
 #include <qorn/eht.hpp>
@@ -28,9 +30,10 @@ int main(int argc, char** argv) {
     const qorn::Crystal crystal = qorn::read_cif(argv[1]);
     const qorn::MolecularCrystal molecules = qorn::build_molecules(crystal);
     const qorn::PairTable pairs = qorn::find_pairs(molecules);
-    const qorn::CouplingOptions options;  // HOMO and LUMO, standard EHT
-    const qorn::CrystalOrbitals orbitals =
-        qorn::crystal_orbitals(molecules, qorn::default_eht_parameters(), options);
+    // HOMO and LUMO under the model qorn-crystal uses unless told otherwise.
+    const qorn::CouplingModel coupling = qorn::coupling_model(qorn::default_coupling_model());
+    const qorn::CouplingOptions options = qorn::coupling_options(coupling);
+    const qorn::CrystalOrbitals orbitals = qorn::crystal_orbitals(molecules, coupling.parameters, options);
     std::vector<std::vector<qorn::OrbitalCoupling>> couplings;
     for (const qorn::MoleculePair& pair : pairs.pairs)
       couplings.push_back(qorn::pair_coupling(molecules, orbitals, pair, options));

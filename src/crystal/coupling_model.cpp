@@ -77,10 +77,10 @@ std::string shell_mismatch(const EhtParameters& coupling, const EhtParameters& o
 
 std::vector<std::string> coupling_model_names() { return {kEhtModel, kCalibratedModel}; }
 
-// The calibrated model becomes the default once it meets the accuracy
-// targets of docs/couplings.md against the reference set; until then the
-// tools keep the standard parameters.
-std::string default_coupling_model() { return kEhtModel; }
+// The calibrated model, which meets the accuracy targets of
+// docs/couplings.md against the DFT reference set, each molecule left out
+// of its own fit; `eht` stays one option away for the community's numbers.
+std::string default_coupling_model() { return kCalibratedModel; }
 
 CouplingModel parse_coupling_model(const std::string& text, const std::string& source) {
   CouplingModel model;

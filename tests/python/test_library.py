@@ -130,8 +130,10 @@ def test_the_crystal_stages_one_by_one_make_the_tools_table(anthracene):
     crystal = qorn.read_cif(str(ANTHRACENE_CIF))
     molecules = qorn.build_molecules(crystal)
     table = qorn.find_pairs(molecules, qorn.PairOptions())
-    options = qorn.CouplingOptions()
-    orbitals = qorn.crystal_orbitals(molecules, qorn.default_eht_parameters(), options)
+    # The tool's default model, as a caller of the stages chooses it.
+    model = qorn.coupling_model(qorn.default_coupling_model())
+    options = qorn.coupling_options(model)
+    orbitals = qorn.crystal_orbitals(molecules, model.parameters, options)
     couplings = [qorn.pair_coupling(molecules, orbitals, pair, options) for pair in table.pairs]
     made = qorn.coupling_table(crystal, molecules, table, orbitals, couplings, options)
     assert made == anthracene.coupling_table

@@ -35,7 +35,8 @@ def test_the_package_gives_the_commands_document(tmp_path, options, words):
 
 
 def test_a_crystal_result_goes_straight_in():
-    crystal = qorn.crystal(ANTHRACENE_CIF, progress=lambda done, total: None)
+    # The committed table is the standard model's.
+    crystal = qorn.crystal(ANTHRACENE_CIF, model="eht", progress=lambda done, total: None)
     from_result = qorn.mobility(crystal, lambda_=0.138)
     assert from_result["units"]["mobility"] == "cm2/(V s)"
     # The committed table holds the couplings to the digits JSON keeps.
