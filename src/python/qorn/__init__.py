@@ -14,7 +14,7 @@ tools as compositions of them:
     tight_binding_model -> TightBindingModel, band_energies, bloch_hamiltonian
 
     eht(structure, charge=0, k=1.75, weighted=True)            like qorn-eht
-    crystal(structure, cutoff=5.0, energy=-10.0, model="eht")  like qorn-crystal
+    crystal(structure, cutoff=5.0, energy=-10.0, model=None)   like qorn-crystal
     bands(pairs, orbital="HOMO", coupling="t_eff",
           electrons_per_molecule=None, path=None)              like qorn-bands
     mobility(pairs, orbital="HOMO", model="hopping", ...)      like qorn-mobility
