@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bands/command_line.h"
-#include "crystal/command.h"
+#include "couplings/command.h"
 #include "eht/command.h"
 #include "mobility/command_line.h"
 #include "reader_fuzz.h"
@@ -27,7 +27,7 @@ using Arguments = std::vector<std::string>;
 // In the order of kOptionCommands.
 const std::function<void(const Arguments&)> kParsers[] = {
     [](const Arguments& words) { eht::parse_arguments(words); },
-    [](const Arguments& words) { crystal::parse_arguments(words); },
+    [](const Arguments& words) { couplings::parse_arguments(words); },
     [](const Arguments& words) { bands::parse_command_line(words); },
     [](const Arguments& words) { mobility::parse_command_line(words); },
 };

@@ -11,7 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "crystal/pipeline.h"
+#include "couplings/report.h"
+#include "qorn/crystal_couplings.hpp"
 #include "acene.h"
 #include "fixtures.h"
 #include "qorn/coupling_model.hpp"
@@ -64,13 +65,13 @@ std::string large_molecule_cif() {
   return p1_cif(cell, atoms);
 }
 
-crystal::PipelineOptions options() { return {}; }
+CrystalCouplingOptions options() { return {}; }
 
 void BM_AnthraceneCifToTable(benchmark::State& state) {
-  const EhtParameters& parameters = default_eht_parameters();
+  const CouplingModel model = coupling_model("eht");
   for (auto _ : state) {
-    crystal::StructureResult r = crystal::run_structure(kAnthracene, parameters, options());
-    std::string table = crystal::format_report(r);
+    const CrystalCouplings r = crystal_couplings(kAnthracene, model, options());
+    std::string table = couplings::format_report(r);
     benchmark::DoNotOptimize(table);
   }
 }
@@ -80,11 +81,10 @@ BENCHMARK(BM_AnthraceneCifToTable)->Unit(benchmark::kMillisecond);
 // differ in parameters only, so the cost should too.
 void BM_AnthraceneByModel(benchmark::State& state) {
   const CouplingModel model = coupling_model(coupling_model_names()[std::size_t(state.range(0))]);
-  crystal::PipelineOptions o = options();
-  o.couplings = coupling_options(model, o.couplings);
+  const CrystalCouplingOptions o = options();
   for (auto _ : state) {
-    crystal::StructureResult r = crystal::run_structure(kAnthracene, model.parameters, o);
-    std::string table = crystal::format_report(r);
+    const CrystalCouplings r = crystal_couplings(kAnthracene, model, o);
+    std::string table = couplings::format_report(r);
     benchmark::DoNotOptimize(table);
   }
   state.SetLabel(model.name);
@@ -93,12 +93,12 @@ BENCHMARK(BM_AnthraceneByModel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LargeMoleculesCifToTable(benchmark::State& state) {
   std::string path = temporary_file("qorn-crystal-bench-undecacene.cif", large_molecule_cif());
-  const EhtParameters& parameters = default_eht_parameters();
+  const CouplingModel model = coupling_model("eht");
   std::size_t pairs = 0;
   for (auto _ : state) {
-    crystal::StructureResult r = crystal::run_structure(path, parameters, options());
+    const CrystalCouplings r = crystal_couplings(path, model, options());
     pairs = r.table.pairs.size();
-    std::string table = crystal::format_report(r);
+    std::string table = couplings::format_report(r);
     benchmark::DoNotOptimize(table);
   }
   state.counters["pairs"] = double(pairs);
@@ -132,12 +132,12 @@ BENCHMARK(BM_PairSearchSupercell)
 
 // Couplings of the anthracene pairs for growing cut-offs: time per pair.
 void BM_CouplingsByCutoff(benchmark::State& state) {
-  crystal::PipelineOptions o = options();
+  CrystalCouplingOptions o = options();
   o.pairs.cutoff_angstrom = double(state.range(0));
-  const EhtParameters& parameters = default_eht_parameters();
+  const CouplingModel model = coupling_model("eht");
   std::size_t pairs = 0;
   for (auto _ : state) {
-    crystal::StructureResult r = crystal::run_structure(kAnthracene, parameters, o);
+    const CrystalCouplings r = crystal_couplings(kAnthracene, model, o);
     pairs = r.table.pairs.size();
     benchmark::DoNotOptimize(r);
   }

@@ -8,6 +8,7 @@
 
 #include "molecules.h"
 #include "qorn/crystal.hpp"
+#include "qorn/crystal_couplings.hpp"
 #include "qorn/pair_table.hpp"
 #include "qorn/xtb.hpp"
 #include "qorn/xtb_couplings.hpp"
@@ -64,8 +65,9 @@ void BM_XtbAnthraceneCrystal(benchmark::State& state) {
       build_molecules(read_structure(std::string(QORN_SOURCE_DIR) + "/examples/anthracene/anthracene_COD5000168.cif"));
   const PairTable table = find_pairs(crystal);
   state.counters["pairs"] = double(table.pairs.size());
+  const CouplingModel model = coupling_model(state.range(0) == 1 ? "gfn1-xtb" : "gfn2-xtb");
   for (auto _ : state)
-    benchmark::DoNotOptimize(xtb_pair_couplings(crystal, table, method_of(state), {"HOMO", "LUMO"}));
+    benchmark::DoNotOptimize(pair_couplings(crystal, crystal_orbitals(crystal, model), table, model));
 }
 BENCHMARK(BM_XtbAnthraceneCrystal)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,8 @@
 // From a CIF to the tight-binding bands of its HOMO and LUMO through the
 // toolkit's stage calls, one value per stage:
 //   read_cif -> build_molecules -> find_pairs -> crystal_orbitals
-//   -> pair_coupling (per pair) -> coupling_table -> tight_binding_model
+//   -> pair_coupling (per pair: the dimer kernel) -> coupling_table
+//   -> tight_binding_model
 //   -> bands_along_path and mesh_bands -> band_ranges
 // with the defaults qorn-crystal and qorn-bands take (the default coupling
 // model, the path and mesh), so that the band edges printed (eV) and widths
@@ -17,7 +18,7 @@
 #include <qorn/eht.hpp>
 #include <qorn/errors.hpp>
 #include <qorn/k_path.hpp>
-#include <qorn/pair_couplings.hpp>
+#include <qorn/crystal_couplings.hpp>
 #include <qorn/pair_table.hpp>
 #include <qorn/tight_binding.hpp>
 
@@ -32,13 +33,13 @@ int main(int argc, char** argv) {
     const qorn::PairTable pairs = qorn::find_pairs(molecules);
     // HOMO and LUMO under the model qorn-crystal uses unless told otherwise.
     const qorn::CouplingModel coupling = qorn::coupling_model(qorn::default_coupling_model());
-    const qorn::CouplingOptions options = qorn::coupling_options(coupling);
-    const qorn::CrystalOrbitals orbitals = qorn::crystal_orbitals(molecules, coupling.parameters, options);
+    const qorn::CouplingOptions options;
+    const qorn::CrystalOrbitals orbitals = qorn::crystal_orbitals(molecules, coupling, options);
     std::vector<std::vector<qorn::OrbitalCoupling>> couplings;
     for (const qorn::MoleculePair& pair : pairs.pairs)
-      couplings.push_back(qorn::pair_coupling(molecules, orbitals, pair, options));
+      couplings.push_back(qorn::pair_coupling(molecules, orbitals, pair, coupling, options));
     const qorn::CouplingTable table =
-        qorn::coupling_table(crystal, molecules, pairs, orbitals, couplings, options);
+        qorn::coupling_table(crystal, molecules, pairs, orbitals, couplings, coupling, options);
     std::printf("%s: Z = %zu, %zu pairs in %zu classes\n", crystal.source.c_str(), molecules.molecules.size(),
                 pairs.pairs.size(), pairs.classes.size());
 

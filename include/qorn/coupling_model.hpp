@@ -21,6 +21,9 @@
 //               docs/couplings.md give the fit and its accuracy).
 // Both evaluate a minimal Slater basis with the overlap engine and solve one
 // Hückel-type Hamiltonian per distinct molecule, with no self-consistency.
+//   gfn1-xtb, gfn2-xtb  GFN-xTB (the xtb library, when the build has it):
+//               one calculation per distinct molecule for its orbitals, one
+//               per dimer for the Fock and overlap matrices between them.
 #pragma once
 
 #include <optional>
@@ -28,14 +31,17 @@
 #include <vector>
 
 #include "qorn/eht.hpp"
-#include "qorn/pair_couplings.hpp"
 
 namespace qorn {
 
+// How a model computes its orbitals and matrix elements.
+enum class CouplingMethod { extended_huckel, gfn1_xtb, gfn2_xtb };
+
 struct CouplingModel {
-  std::string name;          // "eht", "calibrated"
+  std::string name;          // "eht", "calibrated", "gfn1-xtb", "gfn2-xtb"
   std::string source;        // where its table comes from
-  EhtParameters parameters;  // the table each molecule's MOs use
+  CouplingMethod method = CouplingMethod::extended_huckel;
+  EhtParameters parameters;  // the table each molecule's MOs use (extended Hückel)
   // The basis and H_ii of S and H between the molecules of a pair, when
   // they differ from the MOs' own: the same shells per element with other
   // exponents (a diffuse tail, say), over which each MO is renormalised.
@@ -49,13 +55,18 @@ struct CouplingModel {
   friend bool operator==(const CouplingModel&, const CouplingModel&) = default;
 };
 
-// The names of the built-in models.
+// The names of the built-in models: the extended-Hückel ones, and the xTB
+// ones when this build has the xtb library.
 std::vector<std::string> coupling_model_names();
+
+// Whether this build computes GFN-xTB (the xtb library was found).
+bool xtb_available();
 
 // The model every tool uses unless told otherwise.
 std::string default_coupling_model();
 
-// A built-in model by name.  Throws qorn::InputError for another name.
+// A built-in model by name.  Throws qorn::InputError for another name, or
+// an xTB model in a build without the xtb library.
 CouplingModel coupling_model(const std::string& name);
 
 // A model file: '#' comments, the keyword lines
@@ -74,12 +85,10 @@ CouplingModel parse_coupling_model(const std::string& text, const std::string& s
 
 // The model with the parameter files over its tables (the MOs' and the
 // coupling basis) in order, later files winning: what --parameters adds.
-// Throws qorn::InputError for a bad file.
+// Throws qorn::InputError for a bad file, or files given to an xTB model.
 CouplingModel with_parameter_files(CouplingModel model, const std::vector<std::string>& files);
 
-// `options` computing under `model`: its name, its K between molecules, its
-// scales per orbital kind and its coupling basis.
-// The model's parameters go to crystal_orbitals.
-CouplingOptions coupling_options(const CouplingModel& model, CouplingOptions options = {});
+// Whether the model scales t_eff of some orbital kind (a factor other than 1).
+bool has_orbital_scales(const CouplingModel& model);
 
 }  // namespace qorn

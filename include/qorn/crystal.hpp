@@ -146,6 +146,7 @@ struct MolecularCrystal {
 struct MoleculeOptions {
   double bond_tolerance = 0.4;   // Å added to the sum of covalent radii
   double merge_distance = 0.5;   // Å: symmetry copies of a site closer than this are one atom
+  friend bool operator==(const MoleculeOptions&, const MoleculeOptions&) = default;
 };
 
 // Expands the sites by symmetry, merges copies on special positions, bonds

@@ -46,8 +46,16 @@ struct EhtParameters {
   friend bool operator==(const EhtParameters&, const EhtParameters&) = default;
 };
 
-// The table shipped with the toolkit (data/eht_parameters.txt, compiled in).
+// The table shipped with the toolkit (data/eht_parameters.txt, compiled in),
+// and the name reports give it.
 const EhtParameters& default_eht_parameters();
+inline constexpr const char* kDefaultEhtParametersName = "data/eht_parameters.txt (built in)";
+
+// The table `base` with the elements of parameter-file `text` (read from
+// `source`) replacing or adding to it: an element named in the text keeps
+// only the shells the text gives it.  A bad line throws qorn::InputError
+// naming `source` and the line.
+EhtParameters parse_eht_parameters(const std::string& text, const std::string& source, EhtParameters base);
 
 // The table `base` with the elements of the parameter file `path` replacing
 // or adding to it.  A bad line throws qorn::InputError naming the file and
@@ -67,6 +75,7 @@ struct EhtOptions {
   // that span more than 10 bohr are orthonormal under its sums only when
   // solved with the same cut-off.
   float cutoff_bohr = kNoCutoff;
+  friend bool operator==(const EhtOptions&, const EhtOptions&) = default;
 };
 
 // H_ij of two functions with diagonal elements hii, hjj (eV) and overlap s.

@@ -16,6 +16,7 @@ namespace qorn {
 
 struct PairOptions {
   double cutoff_angstrom = 5.0;  // closest atom-atom contact
+  friend bool operator==(const PairOptions&, const PairOptions&) = default;
 };
 
 struct MoleculePair {

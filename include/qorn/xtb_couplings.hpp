@@ -1,4 +1,7 @@
-// Frontier-orbital couplings of molecule pairs from GFN-xTB (qorn/xtb.hpp).
+// Frontier-orbital couplings of one dimer from GFN-xTB (qorn/xtb.hpp), with
+// the degenerate sets' singular values; the couplings stage computes the
+// same S, J, e_A, e_B and t_eff through dimer_coupling under an xTB model
+// (qorn/dimer_coupling.hpp).
 //
 // For a pair A, B the monomers' MOs are placed block by block in the AO
 // basis of the dimer (A's atoms first, then B's, each in its own order:
@@ -22,15 +25,11 @@
 // of phases over the crystal.
 #pragma once
 
-#include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "qorn/crystal.hpp"
+#include "qorn/dimer_coupling.hpp"
 #include "qorn/molecule.hpp"
-#include "qorn/pair_couplings.hpp"
-#include "qorn/pair_table.hpp"
 #include "qorn/xtb.hpp"
 
 namespace qorn {
@@ -66,34 +65,5 @@ struct XtbDimerOrbital {
 std::vector<XtbDimerOrbital> xtb_dimer_coupling(const Molecule& a, const Molecule& b, XtbMethod method,
                                                 const std::vector<std::string>& orbitals = {"HOMO", "LUMO"},
                                                 double classic_energy = -10.0);
-
-// The orbitals of every molecule of the cell from one xTB calculation per
-// prototype, turned onto each copy with its symmetry operation: what
-// qorn::coupling_table reads (names, and per molecule mos.levels in eV);
-// mos.coefficients are over xtb's AOs, basis and hii stay empty and
-// prototypes empty.  Copies by the identity operation need no AO layout;
-// the others need xtb_shells of every element.  Throws qorn::InputError
-// naming the crystal and the molecule.
-CrystalOrbitals xtb_crystal_orbitals(const MolecularCrystal& crystal, XtbMethod method,
-                                     const std::vector<std::string>& orbitals = {"HOMO", "LUMO"});
-
-// Progress callback: pairs done, pairs in all.
-using XtbProgress = std::function<void(std::size_t, std::size_t)>;
-
-// One xTB dimer calculation per pair of the table: couplings[p][o] for
-// pair p and orbital o of `orbitals` (from xtb_crystal_orbitals with the
-// same method).  Throws qorn::InputError naming the crystal and the pair
-// when a dimer calculation fails (an SCF that does not converge).
-std::vector<std::vector<OrbitalCoupling>> xtb_pair_couplings(const MolecularCrystal& crystal,
-                                                             const CrystalOrbitals& orbitals,
-                                                             const PairTable& table, XtbMethod method,
-                                                             const XtbProgress& progress = {},
-                                                             double classic_energy = -10.0);
-
-// The same with the orbitals computed first (xtb_crystal_orbitals).
-std::vector<std::vector<OrbitalCoupling>> xtb_pair_couplings(const MolecularCrystal& crystal,
-                                                             const PairTable& table, XtbMethod method,
-                                                             const std::vector<std::string>& orbitals,
-                                                             const XtbProgress& progress = {});
 
 }  // namespace qorn

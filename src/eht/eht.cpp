@@ -49,12 +49,12 @@ void fix_signs(Matrix<double>& coefficients) {
 
 const EhtParameters& default_eht_parameters() {
   static const EhtParameters table =
-      eht::parse_eht_parameters(eht::kDefaultParametersText, eht::kDefaultParametersName, {});
+      parse_eht_parameters(eht::kDefaultParametersText, kDefaultEhtParametersName, {});
   return table;
 }
 
 EhtParameters read_eht_parameters(const std::string& path, EhtParameters base) {
-  return eht::parse_eht_parameters(support::read_text_file(path), path, std::move(base));
+  return parse_eht_parameters(support::read_text_file(path), path, std::move(base));
 }
 
 EhtParameters eht_parameters_with(const std::vector<std::string>& files) {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "eht/contraction.h"
 #include "qorn/elements.hpp"
@@ -171,21 +172,20 @@ class ParameterLine {
 }  // namespace
 
 std::vector<std::string> parameter_sources(const std::vector<std::string>& files) {
-  std::vector<std::string> sources{kDefaultParametersName};
+  std::vector<std::string> sources{kDefaultEhtParametersName};
   sources.insert(sources.end(), files.begin(), files.end());
   return sources;
 }
 
 std::map<std::string, std::string> parameter_origins(const std::vector<std::string>& files) {
   std::map<std::string, std::string> origins;
-  for (const auto& [symbol, element] : default_eht_parameters().elements) origins[symbol] = kDefaultParametersName;
+  for (const auto& [symbol, element] : default_eht_parameters().elements) origins[symbol] = kDefaultEhtParametersName;
   for (const std::string& file : files)
     for (const auto& [symbol, element] : read_eht_parameters(file, EhtParameters{}).elements) origins[symbol] = file;
   return origins;
 }
 
-EhtParameters parse_eht_parameters(const std::string& text, const std::string& source,
-                                   EhtParameters base) {
+EhtParameters parse_table(const std::string& text, const std::string& source, EhtParameters base) {
   std::map<std::string, ElementInFile> read;
   const std::vector<std::string> lines = split_lines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -201,3 +201,11 @@ EhtParameters parse_eht_parameters(const std::string& text, const std::string& s
 }
 
 }  // namespace qorn::eht
+
+namespace qorn {
+
+EhtParameters parse_eht_parameters(const std::string& text, const std::string& source, EhtParameters base) {
+  return eht::parse_table(text, source, std::move(base));
+}
+
+}  // namespace qorn

@@ -14,7 +14,6 @@ namespace qorn::eht {
 
 // The built-in table's text, generated from data/eht_parameters.txt.
 extern const char* const kDefaultParametersText;
-inline constexpr const char* kDefaultParametersName = "data/eht_parameters.txt (built in)";
 
 // The tables a run computes with, as a report names them: the built-in
 // one, then `files` in order (eht_parameters_with).
@@ -23,12 +22,5 @@ std::vector<std::string> parameter_sources(const std::vector<std::string>& files
 // The source each element's parameters come from under eht_parameters_with(files):
 // the last file that gives the element, else the built-in table.
 std::map<std::string, std::string> parameter_origins(const std::vector<std::string>& files);
-
-// The table `base` with the elements of `text` (read from `source`)
-// replacing or adding to it: an element named in the text keeps only the
-// shells the text gives it.  A bad line throws qorn::InputError naming
-// `source` and the line.
-EhtParameters parse_eht_parameters(const std::string& text, const std::string& source,
-                                   EhtParameters base);
 
 }  // namespace qorn::eht

@@ -10,13 +10,11 @@
 
 #include <pybind11/stl.h>
 
-#include "crystal/pipeline.h"
-#include "qorn/coupling_model.hpp"
-#ifdef QORN_PYTHON_XTB
-#include "xtb/engines.h"
-#endif
 #include "python/progress.h"
+#include "qorn/coupling_model.hpp"
+#include "qorn/crystal_couplings.hpp"
 #include "support/parallel.h"
+#include "support/progress.h"
 #include "python/values.h"
 #include "qorn/crystal.hpp"
 
@@ -27,26 +25,17 @@ namespace {
 // One structure as qorn-crystal computes it, its pair table with the
 // couplings, and that table's JSON document.
 struct CrystalRun {
-  crystal::StructureResult result;
+  CrystalCouplings result;
   CouplingTable table;
   nlohmann::json document;
 };
 
-std::shared_ptr<CrystalRun> finish(crystal::StructureResult result) {
+std::shared_ptr<CrystalRun> finish(CrystalCouplings result) {
   auto run = std::make_shared<CrystalRun>();
   run->result = std::move(result);
-  run->table = crystal::coupling_table(run->result);
+  run->table = coupling_table(run->result);
   run->document = nlohmann::json::parse(coupling_table_json(run->table));
   return run;
-}
-
-// The coupling models beyond the extended-Hückel ones that this build offers.
-crystal::CouplingEngines python_coupling_engines() {
-#ifdef QORN_PYTHON_XTB
-  return xtb::coupling_engines();
-#else
-  return {};
-#endif
 }
 
 // The run of one structure (`crystal`, or the CIF at `path`) with the
@@ -56,22 +45,22 @@ std::shared_ptr<CrystalRun> run_crystal(const std::optional<std::string>& path, 
                                         const PairOptions& pairs, const CouplingOptions& couplings,
                                         const std::string& model_name, const std::vector<std::string>& parameter_files,
                                         int jobs, const py::object& progress) {
-  crystal::PipelineOptions options;
+  CrystalCouplingOptions options;
   options.pairs = pairs;
   options.couplings = couplings;
   options.threads = support::thread_count(jobs);
-  crystal::ModelSetup setup = crystal::with_model(options, model_name, parameter_files, python_coupling_engines());
+  const CouplingModel chosen = with_parameter_files(coupling_model(model_name), parameter_files);
 
   PythonCalls calls(progress.is_none() ? standard_error_writer() : progress);
   PythonLines lines(calls);
-  const crystal::Progress report =
-      progress.is_none() ? crystal::progress_lines(lines, path ? *path : crystal->source)
-                         : crystal::Progress([&calls](std::size_t done, std::size_t all) { calls(done, all); });
+  const CouplingProgress report =
+      progress.is_none() ? support::progress_lines(lines, path ? *path : crystal->source, "pairs")
+                         : CouplingProgress([&calls](std::size_t done, std::size_t all) { calls(done, all); });
   std::shared_ptr<CrystalRun> run;
   {
     py::gil_scoped_release unlocked;
-    run = finish(path ? crystal::run_structure(*path, setup.parameters, setup.options, report)
-                      : crystal::run_structure(std::move(*crystal), setup.parameters, setup.options, report));
+    run = finish(path ? crystal_couplings(*path, chosen, options, report)
+                      : crystal_couplings(std::move(*crystal), chosen, options, report));
     lines.finish();
   }
   calls.rethrow();

@@ -14,9 +14,7 @@ void add_coupling_table(py::module_& module);
 void add_tight_binding(py::module_& module);
 void add_bands(py::module_& module);
 void add_mobility(py::module_& module);
-#ifdef QORN_PYTHON_XTB
 void add_xtb(py::module_& module);
-#endif
 }  // namespace qorn::python
 
 PYBIND11_MODULE(_qorn, module) {
@@ -35,7 +33,5 @@ PYBIND11_MODULE(_qorn, module) {
   qorn::python::add_tight_binding(module);
   qorn::python::add_bands(module);
   qorn::python::add_mobility(module);
-#ifdef QORN_PYTHON_XTB
   qorn::python::add_xtb(module);
-#endif
 }

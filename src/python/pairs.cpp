@@ -1,6 +1,8 @@
-// The pairs stage (qorn/pair_table.hpp, qorn/pair_couplings.hpp): the
-// neighbouring molecule pairs of a crystal in symmetry classes, the
-// frontier orbitals of its molecules and the couplings of each pair.
+// The pairs stage (qorn/pair_table.hpp) and the couplings stage
+// (qorn/coupling_model.hpp, qorn/dimer_coupling.hpp,
+// qorn/crystal_couplings.hpp): the neighbouring molecule pairs of a crystal
+// in symmetry classes, the coupling models, the orbitals of molecules, the
+// dimer kernel and the couplings of each pair.
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,7 +11,8 @@
 
 #include "python/values.h"
 #include "qorn/coupling_model.hpp"
-#include "qorn/pair_couplings.hpp"
+#include "qorn/crystal_couplings.hpp"
+#include "qorn/dimer_coupling.hpp"
 #include "qorn/pair_table.hpp"
 
 namespace qorn::python {
@@ -69,29 +72,24 @@ void add_pairs(py::module_& module) {
       "every pair of molecules with a contact within the cut-off; options default to PairOptions()");
 
   const CouplingOptions coupling_defaults;
-  py::class_<CouplingOptions>(module, "CouplingOptions",
-                              "Options of the pair couplings; the defaults are the library's.")
-      .def(py::init([](std::vector<std::string> orbitals, double classic_energy, const EhtOptions& eht,
-                       std::string model, double inter_k, double occupied_scale, double virtual_scale,
-                       std::optional<EhtParameters> coupling_parameters) {
-             return CouplingOptions{std::move(orbitals), classic_energy,  eht,
-                                    std::move(model),    inter_k,         occupied_scale,
-                                    virtual_scale,       std::move(coupling_parameters)};
+  py::class_<CouplingOptions> coupling_options(module, "CouplingOptions",
+                                               "What a coupling run computes, whatever the model; the defaults are "
+                                               "the library's.");
+  coupling_options
+      .def(py::init([](std::vector<std::string> orbitals, double classic_energy, const EhtOptions& eht) {
+             return CouplingOptions{std::move(orbitals), classic_energy, eht};
            }),
            py::arg("orbitals") = coupling_defaults.orbitals, py::arg("classic_energy") = coupling_defaults.classic_energy,
-           py::arg("eht") = coupling_defaults.eht, py::arg("model") = coupling_defaults.model,
-           py::arg("inter_k") = coupling_defaults.inter_k,
-           py::arg("occupied_scale") = coupling_defaults.occupied_scale,
-           py::arg("virtual_scale") = coupling_defaults.virtual_scale, py::arg("coupling_parameters") = py::none())
+           py::arg("eht") = coupling_defaults.eht)
       .def_readonly("orbitals", &CouplingOptions::orbitals, "HOMO, LUMO, HOMO-n, LUMO+n")
       .def_readonly("classic_energy", &CouplingOptions::classic_energy, "E of t = E S (eV)")
-      .def_readonly("eht", &CouplingOptions::eht, "EhtOptions of the molecules' orbitals")
-      .def_readonly("model", &CouplingOptions::model, "the coupling model the table names")
-      .def_readonly("inter_k", &CouplingOptions::inter_k, "Wolfsberg-Helmholz K between the molecules of a pair")
-      .def_readonly("occupied_scale", &CouplingOptions::occupied_scale, "factor on t_eff of HOMO-n")
-      .def_readonly("virtual_scale", &CouplingOptions::virtual_scale, "factor on t_eff of LUMO+n")
-      .def_readonly("coupling_parameters", &CouplingOptions::coupling_parameters,
-                    "EhtParameters of the basis and H_ii between molecules; None: the orbitals' own");
+      .def_readonly("eht", &CouplingOptions::eht, "EhtOptions of the molecules' orbitals (extended Hückel)");
+  comparable(coupling_options);
+
+  py::enum_<CouplingMethod>(module, "CouplingMethod", "How a coupling model computes its orbitals and matrix elements.")
+      .value("extended_huckel", CouplingMethod::extended_huckel)
+      .value("gfn1_xtb", CouplingMethod::gfn1_xtb)
+      .value("gfn2_xtb", CouplingMethod::gfn2_xtb);
 
   py::class_<CouplingModel>(module, "CouplingModel",
                             "A coupling model (coupling_model): its name, the source of its table, the EHT "
@@ -100,6 +98,7 @@ void add_pairs(py::module_& module) {
                             "kind.")
       .def_readonly("name", &CouplingModel::name)
       .def_readonly("source", &CouplingModel::source)
+      .def_readonly("method", &CouplingModel::method)
       .def_readonly("parameters", &CouplingModel::parameters)
       .def_readonly("coupling_parameters", &CouplingModel::coupling_parameters,
                     "EhtParameters of the basis and H_ii between molecules; None: the MOs' own")
@@ -107,40 +106,88 @@ void add_pairs(py::module_& module) {
       .def_readonly("occupied_scale", &CouplingModel::occupied_scale, "factor on t_eff of HOMO-n")
       .def_readonly("virtual_scale", &CouplingModel::virtual_scale, "factor on t_eff of LUMO+n")
       .def("__repr__", [](const CouplingModel& m) { return "<qorn.CouplingModel " + m.name + ">"; });
-  module.def("coupling_model", &coupling_model, py::arg("name"), "a built-in coupling model: \"eht\" or \"calibrated\"");
+  module.def("coupling_model", &coupling_model, py::arg("name"),
+             "a built-in coupling model: \"eht\", \"calibrated\", \"gfn1-xtb\" or \"gfn2-xtb\" (with the xtb library)");
+  module.def("xtb_available", &xtb_available, "whether this build computes GFN-xTB (the xtb library was found)");
   module.def("parse_coupling_model", &parse_coupling_model, py::arg("text"), py::arg("source"),
              "the model of a model file's text (its shells over the standard table); source names it in errors");
   module.def("coupling_model_names", &coupling_model_names, "the names of the built-in coupling models");
   module.def("default_coupling_model", &default_coupling_model, "the model the tools use unless told otherwise");
   module.def(
-      "coupling_options", [](const CouplingModel& model, std::optional<CouplingOptions> options) {
-        return coupling_options(model, options.value_or(CouplingOptions{}));
-      },
-      py::arg("model"), py::arg("options") = py::none(),
-      "the options computing under the model (its name, K between molecules, factors and coupling basis); its "
-      "parameters go to crystal_orbitals");
-  module.def(
       "coupling_orbitals", &coupling_orbitals, py::arg("eht"), py::arg("mos"), py::arg("parameters"),
       "the orbitals mos of a molecule's EhtResult carried over to the coupling basis of parameters: its basis, "
       "H_ii and the coefficients renormalised there");
 
-  py::class_<MoleculeOrbitals>(module, "MoleculeOrbitals", "The selected orbitals of one molecule of the cell.")
-      .def_readonly("basis", &MoleculeOrbitals::basis)
+  py::class_<MoleculeOrbitals> orbitals(module, "MoleculeOrbitals",
+                                        "The selected orbitals of one molecule: over a Slater basis with its H_ii "
+                                        "(extended Hückel), or over xtb's atomic orbitals with basis and hii empty.");
+  orbitals.def_readonly("basis", &MoleculeOrbitals::basis)
       .def_property_readonly(
           "hii", [](py::object self) { return vector_view(self.cast<const MoleculeOrbitals&>().hii, self); }, "eV")
-      .def_readonly("mos", &MoleculeOrbitals::mos, "one row per orbital name, in the order asked");
+      .def_readonly("mos", &MoleculeOrbitals::mos, "one row per orbital name, in the order asked")
+      .def_readonly("indices", &MoleculeOrbitals::indices, "the level (0-based) each row is in its calculation")
+      .def_readonly("homo", &MoleculeOrbitals::homo, "that calculation's highest occupied level (0-based)");
+  comparable(orbitals);
+
+  py::class_<PlacedOrbitals> placed(module, "PlacedOrbitals", "A molecule where it stands (Å) with its orbitals there.");
+  placed.def(py::init([](Molecule molecule, MoleculeOrbitals orbitals) {
+               return PlacedOrbitals{std::move(molecule), std::move(orbitals)};
+             }),
+             py::arg("molecule"), py::arg("orbitals"))
+      .def_readonly("molecule", &PlacedOrbitals::molecule)
+      .def_readonly("orbitals", &PlacedOrbitals::orbitals);
+  comparable(placed);
+
+  py::class_<RigidMotion> motion(module, "RigidMotion",
+                                 "x -> R (x - pivot) + pivot + translation (Å; R Cartesian, a rotation).");
+  motion
+      .def(py::init([](const DoubleArray& rotation, const DoubleArray& pivot, const DoubleArray& translation) {
+             RigidMotion m;
+             const Eigen::Matrix3d r = matrix3_of(rotation, "RigidMotion rotation");
+             for (int i = 0; i < 3; ++i)
+               for (int j = 0; j < 3; ++j) m.rotation[std::size_t(i)][std::size_t(j)] = r(i, j);
+             m.pivot = vec3_of(pivot, "RigidMotion pivot");
+             m.translation = vec3_of(translation, "RigidMotion translation");
+             return m;
+           }),
+           py::arg("rotation"), py::arg("pivot"), py::arg("translation"))
+      .def_property_readonly(
+          "rotation", [](py::object self) { return view(self.cast<const RigidMotion&>().rotation[0].data(), {3, 3}, self); })
+      .def_property_readonly(
+          "pivot", [](py::object self) { return triple_view(self.cast<const RigidMotion&>().pivot.data(), self); }, "Å")
+      .def_property_readonly(
+          "translation",
+          [](py::object self) { return triple_view(self.cast<const RigidMotion&>().translation.data(), self); }, "Å");
+  module.def(
+      "axis_rotation", [](const DoubleArray& axis, double angle) {
+        const Rotation r = axis_rotation(vec3_of(axis, "axis"), angle);
+        py::array_t<double> out({3, 3});
+        for (std::size_t i = 0; i < 3; ++i)
+          for (std::size_t j = 0; j < 3; ++j) out.mutable_at(i, j) = r[i][j];
+        return out;
+      },
+      py::arg("axis"), py::arg("angle_rad"), "the rotation by angle_rad about the unit axis (right-handed), 3 x 3");
+
+  module.def(
+      "molecule_orbitals",
+      [](const Molecule& molecule, const CouplingModel& model, std::optional<CouplingOptions> options) {
+        py::gil_scoped_release unlocked;
+        return molecule_orbitals(molecule, model, options.value_or(CouplingOptions{}));
+      },
+      py::arg("molecule"), py::arg("model"), py::arg("options") = py::none(),
+      "the orbitals of one molecule under the model (one calculation), as PlacedOrbitals");
+  module.def(
+      "moved_orbitals",
+      [](const PlacedOrbitals& placed, const RigidMotion& motion, const CouplingModel& model) {
+        py::gil_scoped_release unlocked;
+        return moved_orbitals(placed, motion, model);
+      },
+      py::arg("placed"), py::arg("motion"), py::arg("model"),
+      "the molecule and its orbitals carried by the rigid motion, with no new calculation");
 
   py::class_<CrystalOrbitals>(module, "CrystalOrbitals",
-                              "The EHT of each prototype and its orbitals placed on every molecule of the cell.")
+                              "The orbitals of each prototype placed on every molecule of the cell.")
       .def_readonly("names", &CrystalOrbitals::names)
-      .def_property_readonly(
-          "prototypes",
-          [](py::object self) {
-            py::list list;
-            for (const EhtResult& r : self.cast<const CrystalOrbitals&>().prototypes) list.append(reference(r, self));
-            return list;
-          },
-          "one EhtResult per symmetry-distinct molecule")
       .def_property_readonly(
           "molecules",
           [](py::object self) {
@@ -152,44 +199,63 @@ void add_pairs(py::module_& module) {
           "MoleculeOrbitals per molecule of the cell");
   module.def(
       "crystal_orbitals",
-      [](const MolecularCrystal& crystal, std::optional<EhtParameters> parameters, std::optional<CouplingOptions> options) {
+      [](const MolecularCrystal& crystal, const CouplingModel& model, std::optional<CouplingOptions> options) {
         py::gil_scoped_release unlocked;
-        return crystal_orbitals(crystal, parameters ? *parameters : default_eht_parameters(),
-                                options.value_or(CouplingOptions{}));
+        return crystal_orbitals(crystal, model, options.value_or(CouplingOptions{}));
       },
-      py::arg("crystal"), py::arg("parameters") = py::none(), py::arg("options") = py::none(),
-      "runs the EHT on each prototype and places its orbitals on every copy");
+      py::arg("crystal"), py::arg("model"), py::arg("options") = py::none(),
+      "one calculation per prototype under the model, its orbitals turned onto every copy");
 
   py::class_<OrbitalCoupling> coupling(module, "OrbitalCoupling",
-                                       "Couplings of one orbital between the molecules of a pair: S, S_classic "
-                                       "(dimensionless), t, J, t_eff (eV).");
+                                       "Couplings of one orbital between two molecules: S, S_classic "
+                                       "(dimensionless), t, J, t_eff and the site energies e_A, e_B (eV).");
   coupling.def_readonly("S", &OrbitalCoupling::S)
       .def_readonly("S_classic", &OrbitalCoupling::S_classic)
       .def_readonly("t", &OrbitalCoupling::t)
       .def_readonly("J", &OrbitalCoupling::J)
       .def_readonly("t_eff", &OrbitalCoupling::t_eff)
+      .def_readonly("e_A", &OrbitalCoupling::e_A)
+      .def_readonly("e_B", &OrbitalCoupling::e_B)
       .def("__repr__", [](const OrbitalCoupling& c) {
         return "<qorn.OrbitalCoupling S " + std::to_string(c.S) + ", t_eff " + std::to_string(c.t_eff) + " eV>";
       });
   comparable(coupling);
   module.def(
-      "pair_coupling",
-      [](const MolecularCrystal& crystal, const CrystalOrbitals& orbitals, const MoleculePair& pair,
+      "placed_dimer_coupling",
+      [](const PlacedOrbitals& a, const PlacedOrbitals& b, const CouplingModel& model,
          std::optional<CouplingOptions> options) {
         py::gil_scoped_release unlocked;
-        return pair_coupling(crystal, orbitals, pair, options.value_or(CouplingOptions{}));
+        return dimer_coupling(a, b, model, options.value_or(CouplingOptions{}));
       },
-      py::arg("crystal"), py::arg("orbitals"), py::arg("pair"), py::arg("options") = py::none(),
+      py::arg("a"), py::arg("b"), py::arg("model"), py::arg("options") = py::none(),
+      "the couplings of two placed molecules under the model, one OrbitalCoupling per orbital name");
+  module.def(
+      "dimer_orbitals",
+      [](const Molecule& a, const Molecule& b, const CouplingModel& model, std::optional<CouplingOptions> options) {
+        py::gil_scoped_release unlocked;
+        return dimer_orbitals(a, b, model, options.value_or(CouplingOptions{}));
+      },
+      py::arg("a"), py::arg("b"), py::arg("model"), py::arg("options") = py::none(),
+      "the two molecules' PlacedOrbitals; b a translated copy of a carries a's orbitals");
+  module.def(
+      "pair_coupling",
+      [](const MolecularCrystal& crystal, const CrystalOrbitals& orbitals, const MoleculePair& pair,
+         const CouplingModel& model, std::optional<CouplingOptions> options) {
+        py::gil_scoped_release unlocked;
+        return pair_coupling(crystal, orbitals, pair, model, options.value_or(CouplingOptions{}));
+      },
+      py::arg("crystal"), py::arg("orbitals"), py::arg("pair"), py::arg("model"), py::arg("options") = py::none(),
       "couplings of one pair for every orbital name, in the order of the names");
   module.def(
       "coupling_table",
       [](const Crystal& crystal, const MolecularCrystal& molecules, const PairTable& table,
          const CrystalOrbitals& orbitals, const std::vector<std::vector<OrbitalCoupling>>& couplings,
-         std::optional<CouplingOptions> options) {
-        return coupling_table(crystal, molecules, table, orbitals, couplings, options.value_or(CouplingOptions{}));
+         const CouplingModel& model, std::optional<CouplingOptions> options) {
+        return coupling_table(crystal, molecules, table, orbitals, couplings, model,
+                              options.value_or(CouplingOptions{}));
       },
       py::arg("crystal"), py::arg("molecules"), py::arg("table"), py::arg("orbitals"), py::arg("couplings"),
-      py::arg("options") = py::none(),
+      py::arg("model"), py::arg("options") = py::none(),
       "the CouplingTable of the pairs with their couplings (couplings[p] for pair p)");
 }
 

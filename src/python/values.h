@@ -14,6 +14,7 @@
 #include "python/bindings.h"
 #include "qorn/errors.hpp"
 #include "qorn/matrix.hpp"
+#include "qorn/molecule.hpp"
 
 namespace qorn::python {
 
@@ -74,6 +75,12 @@ inline Eigen::Matrix3d matrix3_of(const DoubleArray& a, const std::string& what)
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) m(i, j) = x(i, j);
   return m;
+}
+
+// A 3-vector argument; `what` names it in the diagnostic.
+inline Vec3 vec3_of(const DoubleArray& a, const std::string& what) {
+  if (a.ndim() != 1 || a.shape(0) != 3) throw InputError(what + ": expected three numbers");
+  return {a.data()[0], a.data()[1], a.data()[2]};
 }
 
 // A part of a value `owner` holds, as a Python object that keeps `owner`

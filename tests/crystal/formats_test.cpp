@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "crystal/pipeline.h"
+#include "couplings/report.h"
+#include "qorn/crystal_couplings.hpp"
 #include "fixtures.h"
 #include "qorn/crystal.hpp"
 #include "qorn/eht.hpp"
@@ -18,8 +19,6 @@
 namespace qorn {
 namespace {
 
-using crystal::PipelineOptions;
-using crystal::StructureResult;
 
 std::string data_path(const std::string& name) {
   return std::string(QORN_SOURCE_DIR) + "/tests/crystal/data/" + name;
@@ -40,7 +39,7 @@ std::string poscar_direct_text() {
 
 // Pair centroid distance (Å) and |t_eff| of the HOMO (meV), sorted: what
 // stays the same whatever the cell's orientation or symmetry setting.
-std::vector<std::pair<double, double>> pair_fingerprint(const StructureResult& r) {
+std::vector<std::pair<double, double>> pair_fingerprint(const CrystalCouplings& r) {
   std::vector<std::pair<double, double>> out;
   for (std::size_t p = 0; p < r.table.pairs.size(); ++p)
     out.emplace_back(r.table.pairs[p].distance, std::fabs(r.couplings[p][0].t_eff) * 1000.0);
@@ -48,12 +47,12 @@ std::vector<std::pair<double, double>> pair_fingerprint(const StructureResult& r
   return out;
 }
 
-StructureResult run(const std::string& path) {
-  return crystal::run_structure(path, default_eht_parameters(), PipelineOptions{});
+CrystalCouplings run(const std::string& path) {
+  return crystal_couplings(path, coupling_model("eht"));
 }
 
 TEST(StructureFormats, EveryFormatOfAnthraceneGivesTheCrystalOfTheCif) {
-  const StructureResult reference = run(test::anthracene_cif_path());
+  const CrystalCouplings reference = run(test::anthracene_cif_path());
   ASSERT_EQ(reference.crystal.format, "CIF");
   ASSERT_EQ(reference.table.pairs.size(), 14u);
   ASSERT_EQ(reference.table.classes.size(), 5u);
@@ -74,9 +73,9 @@ TEST(StructureFormats, EveryFormatOfAnthraceneGivesTheCrystalOfTheCif) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const StructureResult r = run(data_path(c.file));
+    const CrystalCouplings r = run(data_path(c.file));
     EXPECT_EQ(r.crystal.format, c.format);
-    EXPECT_EQ(crystal::format_report(r).rfind("qorn-crystal: " + data_path(c.file) + " (" + c.format + ", ", 0), 0u);
+    EXPECT_EQ(couplings::format_report(r).rfind("qorn-crystal: " + data_path(c.file) + " (" + c.format + ", ", 0), 0u);
     ASSERT_EQ(r.molecules.molecules.size(), 2u);
     for (const CellMolecule& m : r.molecules.molecules) EXPECT_EQ(formula(m.molecule), "C14H10");
     EXPECT_NEAR(r.crystal.cell.a, 8.5526, 1e-3);

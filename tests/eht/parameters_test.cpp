@@ -53,7 +53,7 @@ TEST(EhtParameters, FileReplacesTheElementsItNamesAndAddsNewOnes) {
       "S 16 6 3d  -8.0 1.5\n"
       "\n"
       "XE 54 8 5s -20.0 2.5 1.0\n";
-  const EhtParameters table = eht::parse_eht_parameters(text, "sulfur.txt", default_eht_parameters());
+  const EhtParameters table = parse_eht_parameters(text, "sulfur.txt", default_eht_parameters());
   const EhtElement& s = table.elements.at("S");
   ASSERT_EQ(s.shells.size(), 3u);
   EXPECT_EQ(s.shells[1], (EhtShellParameters{3, 1, -11.0, {{2.5, 0.6}, {1.4, 0.5}}}));
@@ -113,7 +113,7 @@ TEST(EhtParameters, BadLinesAreRefusedWithFileLineAndExpectation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     try {
-      eht::parse_eht_parameters("C 6 4 2s -21.4 1.625\n" + std::string(c.line) + "\n", "p.txt", {});
+      parse_eht_parameters("C 6 4 2s -21.4 1.625\n" + std::string(c.line) + "\n", "p.txt", {});
       ADD_FAILURE() << "accepted";
     } catch (const InputError& e) {
       EXPECT_EQ(std::string(e.what()), "p.txt, line 2: " + c.diagnostic);

@@ -132,14 +132,40 @@ def test_the_crystal_stages_one_by_one_make_the_tools_table(anthracene):
     table = qorn.find_pairs(molecules, qorn.PairOptions())
     # The tool's default model, as a caller of the stages chooses it.
     model = qorn.coupling_model(qorn.default_coupling_model())
-    options = qorn.coupling_options(model)
-    orbitals = qorn.crystal_orbitals(molecules, model.parameters, options)
-    couplings = [qorn.pair_coupling(molecules, orbitals, pair, options) for pair in table.pairs]
-    made = qorn.coupling_table(crystal, molecules, table, orbitals, couplings, options)
+    options = qorn.CouplingOptions()
+    orbitals = qorn.crystal_orbitals(molecules, model, options)
+    couplings = [qorn.pair_coupling(molecules, orbitals, pair, model, options) for pair in table.pairs]
+    made = qorn.coupling_table(crystal, molecules, table, orbitals, couplings, model, options)
     assert made == anthracene.coupling_table
     assert qorn.coupling_table_json(made) == anthracene.to_json()
     with pytest.raises(ValueError, match="one per pair"):
-        qorn.coupling_table(crystal, molecules, table, orbitals, couplings[1:], options)
+        qorn.coupling_table(crystal, molecules, table, orbitals, couplings[1:], model, options)
+
+
+@pytest.mark.parametrize("name", ["eht", "calibrated", "gfn2-xtb"])
+def test_dimer_coupling_of_each_pairs_molecules_equals_the_table(name):
+    """qorn.dimer_coupling of a pair's two molecules as they stand in the crystal (one an
+    ase.Atoms) gives the couplings of the crystal's table: the signs too where B is a
+    translated copy of A, the magnitudes where B is another symmetry copy (its orbitals then
+    have a phase of their own)."""
+    if name.endswith("xtb") and not qorn.xtb_available():
+        pytest.skip("the package was built without the xtb library")
+    ase = pytest.importorskip("ase")
+    result = qorn.crystal(ANTHRACENE_CIF, model=name, progress=lambda done, total: None)
+    molecules = result.molecular_crystal
+    lattice = np.array(result.lattice)
+    for pair in result.pair_table.pairs:
+        a = molecules.molecules[pair.a].molecule
+        b = qorn.translated(molecules.molecules[pair.b].molecule, np.array(pair.translation) @ lattice)
+        atoms_b = ase.Atoms(symbols=b.symbols, positions=b.positions)
+        alone = qorn.dimer_coupling(a, atoms_b, model=name)
+        listed = next(p for p in result.coupling_table.pairs
+                      if (p.a, p.b, tuple(p.translation)) == (pair.a, pair.b, tuple(pair.translation)))
+        translation = pair.a == pair.b
+        for orbital, coupling in alone.items():
+            expected = listed.orbitals[orbital].t_eff
+            found = coupling.t_eff if translation else abs(coupling.t_eff)
+            assert found == pytest.approx(expected if translation else abs(expected), rel=5e-5, abs=1e-8)
 
 
 def test_coupling_table_json_round_trip(tmp_path, anthracene):

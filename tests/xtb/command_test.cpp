@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "crystal/command.h"
+#include "couplings/command.h"
 #include "qorn/coupling_table.hpp"
-#include "xtb/engines.h"
 
 namespace qorn {
 namespace {
@@ -24,7 +23,7 @@ struct CommandRun {
 CommandRun qorn_crystal(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   CommandRun r;
-  r.status = crystal::run_command(args, out, err, {xtb::coupling_engines(), xtb::reorganisation_method()});
+  r.status = couplings::run_command(args, out, err);
   r.out = out.str();
   r.err = err.str();
   return r;
@@ -83,10 +82,6 @@ TEST(XtbCommand, ReorganisationEnergiesInTheTable) {
   EXPECT_GT(*table.molecules[0].reorganisation->hole, 0.03);
   EXPECT_LT(*table.molecules[0].reorganisation->hole, 0.3);
   EXPECT_GT(*table.molecules[0].reorganisation->electron, 0.03);
-
-  std::ostringstream out, err;
-  EXPECT_EQ(crystal::run_command({kAnthracene, "--reorganisation"}, out, err), 2);
-  EXPECT_NE(err.str().find("--reorganisation"), std::string::npos);
 }
 
 }  // namespace

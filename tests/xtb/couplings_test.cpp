@@ -10,6 +10,7 @@
 #include "qorn/errors.hpp"
 #include "qorn/pair_table.hpp"
 #include "qorn/xtb.hpp"
+#include "qorn/crystal_couplings.hpp"
 #include "qorn/xtb_couplings.hpp"
 
 namespace qorn {
@@ -130,17 +131,20 @@ TEST(XtbPairCouplings, CrystalPathAgreesWithTheDimerPath) {
   for (XtbMethod method : {XtbMethod::gfn1, XtbMethod::gfn2}) {
     SCOPED_TRACE(xtb_method_name(method));
     const std::vector<std::string> names{"HOMO", "LUMO", "HOMO-1"};
-    const CrystalOrbitals orbitals = xtb_crystal_orbitals(crystal, method, names);
+    const CouplingModel model = coupling_model(method == XtbMethod::gfn1 ? "gfn1-xtb" : "gfn2-xtb");
+    CouplingOptions options;
+    options.orbitals = names;
+    const CrystalOrbitals orbitals = crystal_orbitals(crystal, model, options);
     ASSERT_EQ(orbitals.molecules.size(), 2u);
     // Molecule 0 with itself one cell along z, molecule 0 with molecule 1.
     MoleculePair translation_pair{0, 0, {0, 0, 1}, 0, 0, 0};
     MoleculePair inversion_pair{0, 1, {0, 0, 0}, 0, 0, 0};
     std::size_t reported = 0;
-    const auto couplings = xtb_pair_couplings(crystal, orbitals, pair_table({translation_pair, inversion_pair}), method,
-                                              [&](std::size_t done, std::size_t all) {
-                                                EXPECT_EQ(all, 2u);
-                                                reported = done;
-                                              });
+    const auto couplings = pair_couplings(crystal, orbitals, pair_table({translation_pair, inversion_pair}), model,
+                                          options, 1, [&](std::size_t done, std::size_t all) {
+                                            EXPECT_EQ(all, 2u);
+                                            reported = done;
+                                          });
     EXPECT_EQ(reported, 2u);
     const auto by_translation = xtb_dimer_coupling(a, translated(a, {0, 0, 20}), method, names);
     const auto by_inversion = xtb_dimer_coupling(a, crystal.molecules[1].molecule, method, names);
@@ -184,7 +188,8 @@ TEST(XtbPairCouplings, SymmetryEquivalentPairsOfAnthraceneShareSigns) {
   const MolecularCrystal crystal =
       build_molecules(read_structure(std::string(QORN_SOURCE_DIR) + "/examples/anthracene/anthracene_COD5000168.cif"));
   const PairTable table = find_pairs(crystal);
-  const auto couplings = xtb_pair_couplings(crystal, table, XtbMethod::gfn2, {"HOMO", "LUMO"});
+  const CouplingModel model = coupling_model("gfn2-xtb");
+  const auto couplings = pair_couplings(crystal, crystal_orbitals(crystal, model), table, model);
   ASSERT_EQ(couplings.size(), table.pairs.size());
   int compared = 0;
   for (std::size_t p = 0; p < table.pairs.size(); ++p) {
@@ -214,7 +219,11 @@ TEST(XtbPairCouplings, NamesThePairThatFails) {
   const Molecule hydrogen{{{"H", {0, 0, -0.37}}, {"H", {0, 0, 0.37}}}};
   const MolecularCrystal crystal = inversion_pair_crystal(hydrogen, {0, 0, 0});
   try {
-    xtb_pair_couplings(crystal, pair_table({MoleculePair{0, 1, {0, 0, 0}, 0, 0, 0}}), XtbMethod::gfn2, {"HOMO"});
+    const CouplingModel model = coupling_model("gfn2-xtb");
+    CouplingOptions options;
+    options.orbitals = {"HOMO"};
+    pair_couplings(crystal, crystal_orbitals(crystal, model, options), pair_table({MoleculePair{0, 1, {0, 0, 0}, 0, 0, 0}}),
+                   model, options);
     ADD_FAILURE() << "accepted";
   } catch (const InputError& e) {
     EXPECT_NE(std::string(e.what()).find("test cell: pair 1 (molecule 1 with molecule 2"), std::string::npos)

@@ -8,8 +8,10 @@ tools as compositions of them:
     EhtOptions, run_eht -> EhtResult                     extended-Hückel MOs
     read_structure, read_cif -> Crystal, build_molecules -> MolecularCrystal
     find_pairs -> PairTable, crystal_orbitals, pair_coupling, coupling_table
-    coupling_model, parse_coupling_model -> CouplingModel, coupling_options,
-    coupling_orbitals                                    the coupling models
+    coupling_model, parse_coupling_model -> CouplingModel, coupling_orbitals
+                                                         the coupling models
+    molecule_orbitals -> PlacedOrbitals, moved_orbitals, placed_dimer_coupling
+                                                         the dimer kernel
     CouplingTable, read_coupling_table, parse_coupling_table, coupling_table_json
     tight_binding_model -> TightBindingModel, band_energies, bloch_hamiltonian
 
@@ -18,9 +20,10 @@ tools as compositions of them:
     bands(pairs, orbital="HOMO", coupling="t_eff",
           electrons_per_molecule=None, path=None)              like qorn-bands
     mobility(pairs, orbital="HOMO", model="hopping", ...)      like qorn-mobility
+    dimer_coupling(a, b, model=None, orbitals=("HOMO", "LUMO")) the couplings of one dimer
 
-with the xtb library (when the module was built with it) GFN-xTB couplings
-and reorganisation energies:
+with the xtb library (xtb_available(): when the module was built with it)
+GFN-xTB couplings and reorganisation energies:
 
     xtb_dimer_coupling(a, b, method="gfn2-xtb", orbitals=["HOMO", "LUMO"])
     reorganisation(molecule, method="gfn2-xtb") -> {"hole", "electron", ...}
@@ -47,8 +50,10 @@ import os
 import warnings
 
 from . import _qorn
-from ._qorn import (CouplingModel, coupling_model, coupling_model_names, coupling_options,  # noqa: F401
-                    coupling_orbitals, default_coupling_model, parse_coupling_model)
+from ._qorn import (CouplingMethod, CouplingModel, PlacedOrbitals, RigidMotion, axis_rotation,  # noqa: F401
+                    coupling_model, coupling_model_names, coupling_orbitals, default_coupling_model, dimer_orbitals,
+                    molecule_orbitals, moved_orbitals, parse_coupling_model, placed_dimer_coupling, reorganisation,
+                    xtb_available, xtb_dimer_coupling)
 from ._qorn import (CLASSIC_CUTOFF_BOHR, MAX_ANGULAR_MOMENTUM, MAX_PRINCIPAL_QUANTUM_NUMBER, NO_CUTOFF, Atom,
                     AtomSite, BandPath, BandsOptions, BandsResult, Basis, BasisFunction, BasisOverlap, CellMolecule,
                     CellParameters, CouplingOptions, CouplingTable, CouplingTableClass, CouplingTableMolecule,
@@ -65,12 +70,9 @@ from ._qorn import (CLASSIC_CUTOFF_BOHR, MAX_ANGULAR_MOMENTUM, MAX_PRINCIPAL_QUA
                     parse_k_path, read_cif, read_cif_text, read_coupling_table, read_eht_parameters, read_structure,
                     reciprocal_vectors, run_eht, slater_overlap, tight_binding_model, translated)
 
-if hasattr(_qorn, "xtb_dimer_coupling"):
-    from ._qorn import reorganisation, xtb_dimer_coupling
-
 __all__ = [name for name in dir(_qorn) if not name.startswith("_") and name not in
            ("eht_file", "eht_molecule", "crystal_file", "crystal_structure", "mobility_document")] + \
-    ["eht", "crystal", "bands", "mobility", "dft_couplings", "dft_reorganisation"]
+    ["eht", "crystal", "bands", "mobility", "dimer_coupling", "dft_couplings", "dft_reorganisation"]
 
 
 def __getattr__(name):
@@ -106,6 +108,37 @@ def _atoms_name(atoms):
 def _require_atoms(structure, what):
     if not (hasattr(structure, "get_chemical_symbols") and hasattr(structure, "get_positions")):
         raise TypeError(f"structure: expected {what} or an ase.Atoms, found {type(structure).__name__}")
+
+
+def _molecule(structure, what):
+    """A Molecule, or an ase.Atoms as one (positions in Å)."""
+    if isinstance(structure, Molecule):
+        return structure
+    if not (hasattr(structure, "get_chemical_symbols") and hasattr(structure, "get_positions")):
+        raise TypeError(f"{what}: expected a Molecule or an ase.Atoms, found {type(structure).__name__}")
+    return Molecule(structure.get_chemical_symbols(), structure.get_positions())
+
+
+def dimer_coupling(a, b, model=None, orbitals=("HOMO", "LUMO"), energy=_COUPLINGS.classic_energy):
+    """The couplings of one dimer under a coupling model, through the kernel qorn-crystal computes
+    every pair with.
+
+    a, b      the two molecules as they stand: each a Molecule or an ase.Atoms (positions in Å)
+    model     a CouplingModel or a model's name ("eht", "calibrated", "gfn1-xtb",
+              "gfn2-xtb"); None for the tools' default (default_coupling_model())
+    orbitals  orbital names: HOMO, LUMO, HOMO-n, LUMO+n
+    energy    E of the classic estimate t = E S (eV)
+
+    Returns a dict by orbital name of OrbitalCoupling (S, S_classic, t, J, t_eff, e_A, e_B; eV).
+    When b is a translated copy of a it carries a's orbitals, so that the signs are physical;
+    otherwise each molecule's orbitals have a phase of their own and only |S|, |J|, |t_eff| mean
+    something.
+    """
+    if not isinstance(model, CouplingModel):
+        model = coupling_model(default_coupling_model() if model is None else str(model))
+    options = CouplingOptions(orbitals=list(orbitals), classic_energy=energy)
+    placed_a, placed_b = dimer_orbitals(_molecule(a, "a"), _molecule(b, "b"), model, options)
+    return dict(zip(options.orbitals, placed_dimer_coupling(placed_a, placed_b, model, options)))
 
 
 def eht(structure, charge=_EHT.charge, k=_EHT.k, weighted=_EHT.weighted, *, parameters=(), classic_cutoff=False):

@@ -1,4 +1,4 @@
-#include "crystal/deck.h"
+#include "couplings/deck.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include "support/deck_records.h"
 #include "support/files.h"
 
-namespace qorn::crystal {
+namespace qorn::couplings {
 
 namespace {
 
@@ -31,7 +31,7 @@ struct Job {
 
 // Why the pair does not fit into the job, empty when it does (and then it
 // is added).
-std::string add_pair(const StructureResult& r, Job& job, int p, const std::string& name) {
+std::string add_pair(const CrystalCouplings& r, Job& job, int p, const std::string& name) {
   const MoleculePair& pair = r.table.pairs[std::size_t(p)];
   Job more = job;
   for (int x : {pair.a, pair.b})
@@ -55,7 +55,7 @@ std::string add_pair(const StructureResult& r, Job& job, int p, const std::strin
 
 // One group per element of the job's molecules, in order of first
 // appearance, with the orbital lines of its first atom.
-std::vector<DeckGroup> element_groups(const StructureResult& r, const std::vector<int>& molecules) {
+std::vector<DeckGroup> element_groups(const CrystalCouplings& r, const std::vector<int>& molecules) {
   std::vector<DeckGroup> groups;
   std::set<std::string> seen;
   for (int x : molecules) {
@@ -70,7 +70,7 @@ std::vector<DeckGroup> element_groups(const StructureResult& r, const std::vecto
 }
 
 // The records of one job, its MO sets on units first_unit, first_unit + 1, ...
-std::string job_records(const StructureResult& r, const Job& job, int first_unit, bool last) {
+std::string job_records(const CrystalCouplings& r, const Job& job, int first_unit, bool last) {
   const MolecularCrystal& m = r.molecules;
   std::vector<DeckGroup> groups = element_groups(r, job.molecules);
   std::map<std::string, int> group_of;
@@ -111,21 +111,20 @@ std::string job_records(const StructureResult& r, const Job& job, int first_unit
   return d;
 }
 
-std::string mo_file(const StructureResult& r, int x) {
+std::string mo_file(const CrystalCouplings& r, int x) {
   const MoleculeOrbitals& o = r.orbitals.molecules[std::size_t(x)];
-  const EhtResult& eht = r.orbitals.prototypes[std::size_t(r.molecules.molecules[std::size_t(x)].prototype)];
   std::string mo = mo_file_header(long(o.basis.size()));
   for (std::size_t k = 0; k < r.orbitals.names.size(); ++k) {
-    int level = orbital_level(r.orbitals.names[k], eht);
+    const int level = o.indices[k];
     mo += mo_records("molecule " + std::to_string(x) + ", " + r.orbitals.names[k], level + 1, o.mos.levels[k],
-                     level == eht.homo, eht::coefficient_row(o.mos.coefficients, k));
+                     level == o.homo, eht::coefficient_row(o.mos.coefficients, k));
   }
   return mo;
 }
 
 }  // namespace
 
-Deck make_deck(const StructureResult& r) {
+Deck make_deck(const CrystalCouplings& r) {
   if (int(r.orbitals.names.size()) > kMaxMos)
     throw InputError("--deck: " + std::to_string(r.orbitals.names.size()) +
                      " orbitals per molecule; the program reads at most " + std::to_string(kMaxMos));
@@ -176,4 +175,4 @@ void write_deck(const Deck& deck, const std::string& folder) {
   write_file_atomically((dir / "qorn.dat").string(), deck.deck);
 }
 
-}  // namespace qorn::crystal
+}  // namespace qorn::couplings

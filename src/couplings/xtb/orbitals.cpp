@@ -1,9 +1,12 @@
 // xtb's AO layout, the rotation of MO coefficients over it, and the AO
 // overlap and Fock matrices recovered from a calculation's eigenpairs.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include <Eigen/Dense>
 
+#include "couplings/orbital_rotation.h"
 #include "qorn/elements.hpp"
 #include "qorn/errors.hpp"
 #include "qorn/xtb.hpp"
@@ -13,15 +16,17 @@ namespace qorn {
 namespace {
 
 using RowMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
-using Quadratic = std::array<std::array<double, 3>, 3>;
 
 constexpr double kSqrt3 = 1.7320508075688772;
 
-// xtb's d functions as quadratic forms r^T Q r of one norm (Frobenius norm
-// squared 3/2), in its order: x2-y2, z2 (as (r^2 - 3z^2)/2), xy, xz, yz.
-const std::array<Quadratic, 5>& d_forms() {
-  static const std::array<Quadratic, 5> forms = [] {
-    std::array<Quadratic, 5> q{};
+// xtb's AOs: p functions in x, y, z order, and the d functions as quadratic
+// forms r^T Q r of one norm (Frobenius norm squared 3/2), in its order:
+// x2-y2, z2 (as (r^2 - 3z^2)/2), xy, xz, yz.
+const couplings::HarmonicOrder& xtb_order() {
+  static const couplings::HarmonicOrder order = [] {
+    couplings::HarmonicOrder o{};
+    o.p_axes = {0, 1, 2};
+    auto& q = o.d_forms;
     q[0][0][0] = kSqrt3 / 2;
     q[0][1][1] = -kSqrt3 / 2;
     q[1][0][0] = q[1][1][1] = 0.5;
@@ -29,30 +34,9 @@ const std::array<Quadratic, 5>& d_forms() {
     q[2][0][1] = q[2][1][0] = kSqrt3 / 2;
     q[3][0][2] = q[3][2][0] = kSqrt3 / 2;
     q[4][1][2] = q[4][2][1] = kSqrt3 / 2;
-    return q;
+    return o;
   }();
-  return forms;
-}
-
-// D(m', m) with the turned d_m = sum over m' of D(m', m) d_m': the function
-// d_m(R^T r) is the form R Q_m R^T.
-std::array<std::array<double, 5>, 5> d_rotation(const XtbRotation& r) {
-  const auto& q = d_forms();
-  std::array<std::array<double, 5>, 5> out{};
-  for (std::size_t m = 0; m < 5; ++m) {
-    Quadratic turned{};
-    for (std::size_t i = 0; i < 3; ++i)
-      for (std::size_t j = 0; j < 3; ++j)
-        for (std::size_t k = 0; k < 3; ++k)
-          for (std::size_t l = 0; l < 3; ++l) turned[i][j] += r[i][k] * q[m][k][l] * r[j][l];
-    for (std::size_t mp = 0; mp < 5; ++mp) {
-      double dot = 0;
-      for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j) dot += q[mp][i][j] * turned[i][j];
-      out[mp][m] = dot / 1.5;
-    }
-  }
-  return out;
+  return order;
 }
 
 int element_number(const std::string& symbol) {
@@ -62,6 +46,16 @@ int element_number(const std::string& symbol) {
 }
 
 }  // namespace
+
+std::string xtb_method_name(XtbMethod method) { return method == XtbMethod::gfn1 ? "GFN1-xTB" : "GFN2-xTB"; }
+
+XtbMethod parse_xtb_method(const std::string& text) {
+  std::string word = text;
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (word == "gfn1-xtb" || word == "gfn1") return XtbMethod::gfn1;
+  if (word == "gfn2-xtb" || word == "gfn2") return XtbMethod::gfn2;
+  throw InputError("xTB method '" + text + "': expected gfn1-xtb or gfn2-xtb");
+}
 
 std::vector<int> xtb_shells(int z, XtbMethod method) {
   if (z == 1) return method == XtbMethod::gfn1 ? std::vector<int>{0, 0} : std::vector<int>{0};
@@ -94,28 +88,7 @@ Matrix<double> xtb_rotated_coefficients(const Molecule& molecule, XtbMethod meth
   if (functions != coefficients.cols)
     throw InputError("xtb: " + std::to_string(coefficients.cols) + " AO coefficients per MO, the molecule's " +
                      std::to_string(molecule.atoms.size()) + " atoms have " + std::to_string(functions) + " AOs");
-  const auto d = d_rotation(r);
-  Matrix<double> out = coefficients;
-  for (std::size_t row = 0; row < coefficients.rows; ++row) {
-    std::size_t f = 0;
-    for (int l : shells) {
-      if (l == 1) {
-        for (std::size_t i = 0; i < 3; ++i) {
-          double w = 0;
-          for (std::size_t j = 0; j < 3; ++j) w += r[i][j] * coefficients(row, f + j);
-          out(row, f + i) = w;
-        }
-      } else if (l == 2) {
-        for (std::size_t mp = 0; mp < 5; ++mp) {
-          double w = 0;
-          for (std::size_t m = 0; m < 5; ++m) w += d[mp][m] * coefficients(row, f + m);
-          out(row, f + mp) = w;
-        }
-      }
-      f += std::size_t(2 * l + 1);
-    }
-  }
-  return out;
+  return couplings::rotated_coefficients(coefficients, shells, xtb_order(), r);
 }
 
 XtbMatrices xtb_matrices(const XtbResult& result) {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "crystal/pipeline.h"
+#include "couplings/report.h"
+#include "qorn/crystal_couplings.hpp"
 #include "fixtures.h"
 #include "qorn/coupling_model.hpp"
 #include "qorn/errors.hpp"
@@ -33,8 +34,16 @@ TEST(CouplingModel, TheBuiltInModels) {
     EXPECT_EQ(table->elements.at("Cl"), eht.parameters.elements.at("Cl"));
   EXPECT_EQ(calibrated.coupling_parameters->elements.at("C").shells.size(), 2u);
 
-  EXPECT_EQ(coupling_model_names(), (std::vector<std::string>{"eht", "calibrated"}));
+  std::vector<std::string> names{"eht", "calibrated"};
+  if (xtb_available()) names.insert(names.end(), {"gfn1-xtb", "gfn2-xtb"});
+  EXPECT_EQ(coupling_model_names(), names);
   EXPECT_THROW(coupling_model("dft"), InputError);
+  // The xTB models take no extended-Hückel parameter files.
+  if (xtb_available()) {
+    const CouplingModel xtb = coupling_model("gfn2-xtb");
+    EXPECT_EQ(xtb.method, CouplingMethod::gfn2_xtb);
+    EXPECT_THROW(with_parameter_files(xtb, {test::write_temporary("c.txt", "C 6 4 2s -20 1.5\n")}), InputError);
+  }
 }
 
 TEST(CouplingModel, BadModelFilesNameTheLine) {
@@ -91,7 +100,6 @@ TEST(CouplingModel, TheCouplingBasisFollowsBetweenMolecules) {
   EXPECT_EQ(carbon.shells[1].terms.size(), 2u);
   // Elements the coupling basis does not name keep the orbitals' shells.
   EXPECT_EQ(model.coupling_parameters->elements.at("S"), model.parameters.elements.at("S"));
-  EXPECT_EQ(coupling_options(model).coupling_parameters, model.coupling_parameters);
   // --parameters lays its file over both tables.
   const CouplingModel over = with_parameter_files(
       model, {test::write_temporary("c.txt", "C 6 4 2s -20 1.5\nC 6 4 2p -11 1.5\n")});
@@ -149,15 +157,14 @@ TEST(CouplingModel, CouplingOrbitalsAreNormalisedInTheirBasis) {
   EXPECT_THROW(coupling_orbitals(eht, frontier, minimal), InputError);
 }
 
-crystal::StructureResult anthracene(const CouplingModel& model, double inter_k, double occupied_scale = 1.0,
-                                    double virtual_scale = 1.0) {
-  crystal::PipelineOptions options;
-  options.couplings = coupling_options(model, options.couplings);
+CrystalCouplings anthracene(CouplingModel model, double inter_k, double occupied_scale = 1.0,
+                            double virtual_scale = 1.0) {
+  CrystalCouplingOptions options;
   options.couplings.orbitals = {"HOMO-1", "HOMO", "LUMO", "LUMO+1"};
-  options.couplings.inter_k = inter_k;
-  options.couplings.occupied_scale = occupied_scale;
-  options.couplings.virtual_scale = virtual_scale;
-  return crystal::run_structure(test::anthracene_cif_path(), model.parameters, options);
+  model.inter_k = inter_k;
+  model.occupied_scale = occupied_scale;
+  model.virtual_scale = virtual_scale;
+  return crystal_couplings(test::anthracene_cif_path(), model, options);
 }
 
 // K between molecules enters J alone: S and the levels do not move, and J,
@@ -165,7 +172,7 @@ crystal::StructureResult anthracene(const CouplingModel& model, double inter_k, 
 // line, so three values of K give collinear J.
 TEST(CouplingModel, KBetweenMoleculesMovesOnlyJ) {
   const CouplingModel model = coupling_model("calibrated");
-  const crystal::StructureResult a = anthracene(model, 1.5), b = anthracene(model, 2.0), c = anthracene(model, 2.5);
+  const CrystalCouplings a = anthracene(model, 1.5), b = anthracene(model, 2.0), c = anthracene(model, 2.5);
   ASSERT_EQ(a.couplings.size(), b.couplings.size());
   EXPECT_EQ(a.orbitals.molecules, b.orbitals.molecules);
   for (std::size_t p = 0; p < a.couplings.size(); ++p)
@@ -182,8 +189,8 @@ TEST(CouplingModel, KBetweenMoleculesMovesOnlyJ) {
 // the classic t stay.  The table and the report state the factors.
 TEST(CouplingModel, OrbitalKindFactorsScaleOnlyTheirOrbitals) {
   const CouplingModel model = coupling_model("eht");
-  const crystal::StructureResult plain = anthracene(model, 2.0);
-  const crystal::StructureResult scaled = anthracene(model, 2.0, 0.5, 3.0);
+  const CrystalCouplings plain = anthracene(model, 2.0);
+  const CrystalCouplings scaled = anthracene(model, 2.0, 0.5, 3.0);
   const std::vector<double> factors = {0.5, 0.5, 3.0, 3.0};
   ASSERT_EQ(plain.couplings.size(), scaled.couplings.size());
   for (std::size_t p = 0; p < plain.couplings.size(); ++p)
@@ -195,28 +202,28 @@ TEST(CouplingModel, OrbitalKindFactorsScaleOnlyTheirOrbitals) {
       EXPECT_NEAR(b.t_eff, factors[o] * a.t_eff, 1e-15 + 1e-12 * std::abs(a.t_eff));
     }
 
-  const CouplingTable table = crystal::coupling_table(scaled);
+  const CouplingTable table = coupling_table(scaled);
   EXPECT_EQ(table.origin.occupied_scale, 0.5);
   EXPECT_EQ(table.origin.virtual_scale, 3.0);
   EXPECT_EQ(parse_coupling_table(coupling_table_json(table), "t.json").origin, table.origin);
-  EXPECT_NE(crystal::format_report(scaled).find("occupied orbitals (HOMO-n) times 0.5000, of virtual orbitals "
+  EXPECT_NE(couplings::format_report(scaled).find("occupied orbitals (HOMO-n) times 0.5000, of virtual orbitals "
                                                 "(LUMO+n) times 3.0000"),
             std::string::npos);
   // Without factors the table and report say nothing of them.
-  const CouplingTable unscaled = crystal::coupling_table(plain);
+  const CouplingTable unscaled = coupling_table(plain);
   EXPECT_FALSE(unscaled.origin.occupied_scale.has_value());
   EXPECT_EQ(coupling_table_json(unscaled).find("t_eff_scale"), std::string::npos);
-  EXPECT_EQ(crystal::format_report(plain).find("virtual orbitals"), std::string::npos);
+  EXPECT_EQ(couplings::format_report(plain).find("virtual orbitals"), std::string::npos);
 }
 
 TEST(CouplingModel, TheTableNamesItsModel) {
   for (const std::string& name : coupling_model_names()) {
     const CouplingModel model = coupling_model(name);
-    const crystal::StructureResult result = anthracene(model, model.inter_k);
-    const CouplingTable table = crystal::coupling_table(result);
+    const CrystalCouplings result = anthracene(model, model.inter_k);
+    const CouplingTable table = coupling_table(result);
     EXPECT_EQ(table.origin.model, name);
     EXPECT_EQ(parse_coupling_table(coupling_table_json(table), "t.json").origin.model, name);
-    EXPECT_NE(crystal::format_report(result).find("\ncoupling model " + name + "\n"), std::string::npos);
+    EXPECT_NE(couplings::format_report(result).find("\ncoupling model " + name + "\n"), std::string::npos);
   }
 }
 

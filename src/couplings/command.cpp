@@ -1,4 +1,4 @@
-#include "crystal/command.h"
+#include "couplings/command.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,17 +10,18 @@
 #include <set>
 #include <sstream>
 
-#include "crystal/deck.h"
-#include "crystal/pipeline.h"
+#include "couplings/deck.h"
+#include "couplings/report.h"
 #include "qorn/coupling_model.hpp"
 #include "qorn/errors.hpp"
 #include "support/command.h"
 #include "support/files.h"
 #include "support/options.h"
 #include "support/parallel.h"
+#include "support/progress.h"
 #include "support/text.h"
 
-namespace qorn::crystal {
+namespace qorn::couplings {
 
 namespace {
 
@@ -163,11 +164,11 @@ double since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-int run_one(const Arguments& a, const EhtParameters& parameters, std::ostream& out, std::ostream& err) {
-  PipelineOptions options = a.options;
+int run_one(const Arguments& a, const CouplingModel& model, std::ostream& out, std::ostream& err) {
+  CrystalCouplingOptions options = a.options;
   options.threads = support::thread_count(a.jobs);
-  StructureResult result =
-      run_structure(a.inputs[0], parameters, options, progress_lines(err, "qorn-crystal: " + a.inputs[0]));
+  const CrystalCouplings result =
+      crystal_couplings(a.inputs[0], model, options, support::progress_lines(err, "qorn-crystal: " + a.inputs[0], "pairs"));
   for (const std::string& w : result.molecules.warnings) err << "qorn-crystal: " << a.inputs[0] << ": warning: " << w << "\n";
   if (!a.deck.empty()) {
     Deck deck = make_deck(result);
@@ -181,7 +182,7 @@ int run_one(const Arguments& a, const EhtParameters& parameters, std::ostream& o
 
 std::string output_name(const std::string& input) { return fs::path(input).stem().string() + ".json"; }
 
-int run_many(const Arguments& a, const std::vector<std::string>& files, const EhtParameters& parameters,
+int run_many(const Arguments& a, const std::vector<std::string>& files, const CouplingModel& model,
              std::ostream& out, std::ostream& err) {
   std::set<std::string> names;
   for (const std::string& f : files)
@@ -195,7 +196,7 @@ int run_many(const Arguments& a, const std::vector<std::string>& files, const Eh
   std::atomic<int> failures{0};
   std::mutex report;
   Clock::time_point start = Clock::now();
-  PipelineOptions options = a.options;
+  CrystalCouplingOptions options = a.options;
   options.threads = 1;
   // Each structure on one thread: a failing one is reported and the
   // others go on, so nothing reaches parallel_for's exception path.
@@ -203,7 +204,7 @@ int run_many(const Arguments& a, const std::vector<std::string>& files, const Eh
     Clock::time_point begun = Clock::now();
     std::string message;
     try {
-      StructureResult result = run_structure(files[i], parameters, options);
+      const CrystalCouplings result = crystal_couplings(files[i], model, options);
       support::write_file_atomically((fs::path(a.out) / output_name(files[i])).string(),
                                      coupling_table_json(coupling_table(result)));
       rows[i] = summary_row(files[i], result);
@@ -220,9 +221,9 @@ int run_many(const Arguments& a, const std::vector<std::string>& files, const Eh
     std::size_t n = ++done;
     if (!message.empty())
       err << "qorn-crystal: " << message << "\n";
-    else if (since(start) > kQuietSeconds || n == files.size())
+    else if (since(start) > support::kQuietSeconds || n == files.size())
       err << "qorn-crystal: [" << n << "/" << files.size() << "] " << files[i] << " ("
-          << seconds_text(since(begun)) << ")\n";
+          << support::seconds_text(since(begun)) << ")\n";
   };
   support::parallel_for(files.size(), support::thread_count(a.jobs), structure);
 
@@ -231,15 +232,14 @@ int run_many(const Arguments& a, const std::vector<std::string>& files, const Eh
   support::write_file_atomically((fs::path(a.out) / "summary.csv").string(), csv);
   out << csv;
   err << "qorn-crystal: " << files.size() - std::size_t(failures.load()) << " of " << files.size()
-      << " structures done in " << seconds_text(since(start)) << "; summary in "
+      << " structures done in " << support::seconds_text(since(start)) << "; summary in "
       << (fs::path(a.out) / "summary.csv").string() << "\n";
   return failures > 0 ? support::kExitFailure : support::kExitSuccess;
 }
 
 }  // namespace
 
-int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                const CommandExtensions& extensions) {
+int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   return support::run_reporting_failures("qorn-crystal", err, [&] {
     Arguments a = parse_arguments(args);
     if (a.help) {
@@ -247,26 +247,22 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
       return support::kExitSuccess;
     }
     if (a.inputs.empty()) throw UsageError("expected a CIF file; see qorn-crystal --help");
-    ModelSetup setup = with_model(a.options, a.model, a.parameter_files, extensions.engines);
-    if (a.reorganisation) {
-      if (!extensions.reorganisation)
-        throw UsageError("--reorganisation: this build has no xtb library to compute it with");
-      setup.options.reorganisation = extensions.reorganisation;
-    }
-    if (setup.options.engine && !a.deck.empty())
+    const CouplingModel model = with_parameter_files(coupling_model(a.model), a.parameter_files);
+    if (a.reorganisation && !xtb_available())
+      throw UsageError("--reorganisation: this build has no xtb library to compute it with");
+    a.options.reorganisation = a.reorganisation;
+    if (model.method != CouplingMethod::extended_huckel && !a.deck.empty())
       throw UsageError("--deck: the model " + a.model + " has no Slater basis for the classic program");
-    a.options = std::move(setup.options);
-    const EhtParameters& parameters = setup.parameters;
     std::vector<std::string> files = expand_inputs(a.inputs);
     if (files.size() == 1 && a.out.empty()) {
       a.inputs = files;
-      return run_one(a, parameters, out, err);
+      return run_one(a, model, out, err);
     }
     if (a.out.empty()) throw UsageError("several structures: expected --out DIR for their JSON files and summary.csv");
     if (!a.json.empty() || !a.deck.empty())
       throw UsageError("--json and --deck take one structure; with --out each structure gets DIR/NAME.json");
-    return run_many(a, files, parameters, out, err);
+    return run_many(a, files, model, out, err);
   });
 }
 
-}  // namespace qorn::crystal
+}  // namespace qorn::couplings

@@ -4,23 +4,28 @@
 #include <map>
 #include <sstream>
 
-#include "eht/parameters.h"
 #include "qorn/elements.hpp"
 #include "qorn/errors.hpp"
 #include "support/text.h"
 
 namespace qorn {
 
-namespace crystal {
+namespace couplings {
 // Generated from data/coupling_models/calibrated.txt.
 extern const char* const kCalibratedModelText;
-}  // namespace crystal
+}  // namespace couplings
 
 namespace {
 
 constexpr const char* kEhtModel = "eht";
 constexpr const char* kCalibratedModel = "calibrated";
 constexpr const char* kCalibratedSource = "data/coupling_models/calibrated.txt (built in)";
+
+struct XtbModel {
+  const char* name;
+  CouplingMethod method;
+};
+constexpr XtbModel kXtbModels[] = {{"gfn1-xtb", CouplingMethod::gfn1_xtb}, {"gfn2-xtb", CouplingMethod::gfn2_xtb}};
 
 std::vector<std::string> fields_of(const std::string& line) {
   std::istringstream in(line.substr(0, line.find('#')));
@@ -75,7 +80,12 @@ std::string shell_mismatch(const EhtParameters& coupling, const EhtParameters& o
 
 }  // namespace
 
-std::vector<std::string> coupling_model_names() { return {kEhtModel, kCalibratedModel}; }
+std::vector<std::string> coupling_model_names() {
+  std::vector<std::string> names{kEhtModel, kCalibratedModel};
+  if (xtb_available())
+    for (const XtbModel& m : kXtbModels) names.push_back(m.name);
+  return names;
+}
 
 // The calibrated model, which meets the accuracy targets of
 // docs/couplings.md against the DFT reference set, each molecule left out
@@ -129,9 +139,9 @@ CouplingModel parse_coupling_model(const std::string& text, const std::string& s
   }
   if (model.name.empty()) throw InputError(source + ": expected a line 'model NAME'");
   if (!has_k) throw InputError(source + ": expected a line 'inter_k K'");
-  model.parameters = eht::parse_eht_parameters(table, source, default_eht_parameters());
+  model.parameters = parse_eht_parameters(table, source, default_eht_parameters());
   if (between_line) {
-    model.coupling_parameters = eht::parse_eht_parameters(between, source, model.parameters);
+    model.coupling_parameters = parse_eht_parameters(between, source, model.parameters);
     for (const auto& [symbol, line] : first_between_line) {
       const std::string why = shell_mismatch(*model.coupling_parameters, model.parameters, symbol);
       if (!why.empty()) throw InputError(support::located(source, line, why));
@@ -144,16 +154,29 @@ CouplingModel coupling_model(const std::string& name) {
   if (name == kEhtModel) {
     CouplingModel model;
     model.name = kEhtModel;
-    model.source = eht::kDefaultParametersName;
+    model.source = kDefaultEhtParametersName;
     model.parameters = default_eht_parameters();
     model.inter_k = EhtOptions{}.k;
     return model;
   }
-  if (name == kCalibratedModel) return parse_coupling_model(crystal::kCalibratedModelText, kCalibratedSource);
+  if (name == kCalibratedModel) return parse_coupling_model(couplings::kCalibratedModelText, kCalibratedSource);
+  for (const XtbModel& m : kXtbModels)
+    if (name == m.name) {
+      if (!xtb_available())
+        throw InputError("model " + name + ": this build has no xtb library to compute it with (Debian: libxtb-dev)");
+      CouplingModel model;
+      model.name = m.name;
+      model.source = "the xtb library";
+      model.method = m.method;
+      return model;
+    }
   throw InputError("model '" + name + "': expected one of " + support::joined(coupling_model_names(), ", "));
 }
 
 CouplingModel with_parameter_files(CouplingModel model, const std::vector<std::string>& files) {
+  if (model.method != CouplingMethod::extended_huckel && !files.empty())
+    throw InputError("model " + model.name + ": extended-Hückel parameter files apply to the models " + kEhtModel +
+                     ", " + kCalibratedModel + " only");
   for (const std::string& file : files) {
     model.parameters = read_eht_parameters(file, std::move(model.parameters));
     if (model.coupling_parameters)
@@ -162,13 +185,8 @@ CouplingModel with_parameter_files(CouplingModel model, const std::vector<std::s
   return model;
 }
 
-CouplingOptions coupling_options(const CouplingModel& model, CouplingOptions options) {
-  options.model = model.name;
-  options.inter_k = model.inter_k;
-  options.occupied_scale = model.occupied_scale;
-  options.virtual_scale = model.virtual_scale;
-  options.coupling_parameters = model.coupling_parameters;
-  return options;
+bool has_orbital_scales(const CouplingModel& model) {
+  return model.occupied_scale != 1.0 || model.virtual_scale != 1.0;
 }
 
 }  // namespace qorn

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "crystal/pipeline.h"
+#include "qorn/crystal_couplings.hpp"
 
-namespace qorn::crystal {
+namespace qorn::couplings {
 
 struct DeckRequest {
   int pair = 0;  // index into the pair table
@@ -30,9 +30,9 @@ struct Deck {
 // by one job is not read again from its start).  A pair that alone exceeds
 // a job, or needs units beyond 99, is left out with a note.  Throws
 // qorn::InputError when the elements or orbitals exceed what a job reads.
-Deck make_deck(const StructureResult& result);
+Deck make_deck(const CrystalCouplings& result);
 
 // Writes qorn.dat and the MO files into `folder` (made if missing).
 void write_deck(const Deck& deck, const std::string& folder);
 
-}  // namespace qorn::crystal
+}  // namespace qorn::couplings

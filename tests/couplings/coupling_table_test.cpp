@@ -8,7 +8,8 @@
 #include <sstream>
 #include <tuple>
 
-#include "crystal/pipeline.h"
+#include "couplings/report.h"
+#include "qorn/crystal_couplings.hpp"
 #include "fixtures.h"
 #include "qorn/coupling_table.hpp"
 #include "qorn/tight_binding.hpp"
@@ -34,9 +35,7 @@ CouplingTable without_lines(CouplingTable table) {
 }
 
 CouplingTable anthracene_table() {
-  const crystal::StructureResult result =
-      crystal::run_structure(test::anthracene_cif_path(), default_eht_parameters(), crystal::PipelineOptions{});
-  return crystal::coupling_table(result);
+  return coupling_table(crystal_couplings(test::anthracene_cif_path(), coupling_model("eht")));
 }
 
 // The committed example was written on another machine: the EHT levels

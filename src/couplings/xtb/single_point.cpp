@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <xtb.h>
 
+#include "qorn/coupling_model.hpp"
 #include "qorn/elements.hpp"
 #include "qorn/errors.hpp"
 #include "qorn/units.hpp"
@@ -112,15 +113,7 @@ class ThreadCount {
 
 }  // namespace
 
-std::string xtb_method_name(XtbMethod method) { return method == XtbMethod::gfn1 ? "GFN1-xTB" : "GFN2-xTB"; }
-
-XtbMethod parse_xtb_method(const std::string& text) {
-  std::string word = text;
-  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  if (word == "gfn1-xtb" || word == "gfn1") return XtbMethod::gfn1;
-  if (word == "gfn2-xtb" || word == "gfn2") return XtbMethod::gfn2;
-  throw InputError("xTB method '" + text + "': expected gfn1-xtb or gfn2-xtb");
-}
+bool xtb_available() { return true; }
 
 XtbResult xtb_single_point(const Molecule& molecule, XtbMethod method, int charge, int unpaired) {
   if (molecule.atoms.empty()) throw InputError("xtb: a molecule without atoms");

@@ -6,18 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "crystal/pipeline.h"
 #include "qorn/coupling_model.hpp"
+#include "qorn/crystal_couplings.hpp"
 
-namespace qorn::crystal {
-
-// What this build offers beyond the built-in extended-Hückel models:
-// coupling models (--model NAME, such as the xTB models) and
-// reorganisation energies (--reorganisation).
-struct CommandExtensions {
-  CouplingEngines engines;
-  ReorganisationMethod reorganisation;
-};
+namespace qorn::couplings {
 
 // The command line, read and checked before any file is opened.
 struct Arguments {
@@ -26,7 +18,7 @@ struct Arguments {
   std::string model = default_coupling_model();
   bool reorganisation = false;
   std::string json, deck, out;
-  PipelineOptions options;
+  CrystalCouplingOptions options;
   int jobs = 0;  // 0: the processors of the machine
   bool help = false;
 };
@@ -36,7 +28,6 @@ struct Arguments {
 // together is checked by run_command.
 Arguments parse_arguments(const std::vector<std::string>& arguments);
 
-int run_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                const CommandExtensions& extensions = {});
+int run_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
-}  // namespace qorn::crystal
+}  // namespace qorn::couplings

@@ -8,7 +8,8 @@
 #include "fixtures.h"
 #include "qorn/errors.hpp"
 #include "qorn/overlap.hpp"
-#include "qorn/pair_couplings.hpp"
+#include "qorn/crystal_couplings.hpp"
+#include "qorn/dimer_coupling.hpp"
 
 namespace qorn {
 namespace {
@@ -67,7 +68,7 @@ TEST(CrystalOrbitals, CopiesCarryTheOrbitalsOfAFreshSolution) {
   MolecularCrystal m = anthracene();
   CouplingOptions options;
   options.orbitals = {"HOMO-1", "HOMO", "LUMO", "LUMO+1"};
-  CrystalOrbitals orbitals = crystal_orbitals(m, default_eht_parameters(), options);
+  CrystalOrbitals orbitals = crystal_orbitals(m, coupling_model("eht"), options);
   ASSERT_EQ(orbitals.molecules.size(), 2u);
   const CellMolecule& copy = m.molecules[1];
   ASSERT_NE(copy.operation, 0);
@@ -90,10 +91,10 @@ TEST(PairCoupling, AgreesWithTheDimersOwnHamiltonian) {
   MolecularCrystal m = anthracene();
   PairTable table = find_pairs(m);
   CouplingOptions options;
-  CrystalOrbitals orbitals = crystal_orbitals(m, default_eht_parameters(), options);
+  CrystalOrbitals orbitals = crystal_orbitals(m, coupling_model("eht"), options);
   for (const PairClass& pc : table.classes) {
     const MoleculePair& pair = table.pairs[std::size_t(pc.representative)];
-    std::vector<OrbitalCoupling> c = pair_coupling(m, orbitals, pair, options);
+    std::vector<OrbitalCoupling> c = pair_coupling(m, orbitals, pair, coupling_model("eht"), options);
     const Molecule& a = m.molecules[std::size_t(pair.a)].molecule;
     Molecule dimer = a;
     Molecule b = translated(m.molecules[std::size_t(pair.b)].molecule,
@@ -125,9 +126,9 @@ TEST(PairCoupling, EffectiveTransferIntegralIsHalfTheDimerSplitting) {
   MolecularCrystal m = anthracene();
   PairTable table = find_pairs(m);
   CouplingOptions options;
-  CrystalOrbitals orbitals = crystal_orbitals(m, default_eht_parameters(), options);
+  CrystalOrbitals orbitals = crystal_orbitals(m, coupling_model("eht"), options);
   for (const MoleculePair& pair : table.pairs) {
-    std::vector<OrbitalCoupling> c = pair_coupling(m, orbitals, pair, options);
+    std::vector<OrbitalCoupling> c = pair_coupling(m, orbitals, pair, coupling_model("eht"), options);
     for (std::size_t o = 0; o < 2; ++o) {
       double e = orbitals.molecules[std::size_t(pair.a)].mos.levels[o];
       Eigen::Matrix2d h, s;
@@ -144,16 +145,103 @@ TEST(PairCoupling, SymmetryEquivalentPairsCoupleAlike) {
   MolecularCrystal m = anthracene();
   PairTable table = find_pairs(m);
   CouplingOptions options;
-  CrystalOrbitals orbitals = crystal_orbitals(m, default_eht_parameters(), options);
+  CrystalOrbitals orbitals = crystal_orbitals(m, coupling_model("eht"), options);
   for (const MoleculePair& pair : table.pairs) {
     const MoleculePair& first = table.pairs[std::size_t(table.classes[std::size_t(pair.pair_class)].representative)];
-    std::vector<OrbitalCoupling> c = pair_coupling(m, orbitals, pair, options);
-    std::vector<OrbitalCoupling> r = pair_coupling(m, orbitals, first, options);
+    std::vector<OrbitalCoupling> c = pair_coupling(m, orbitals, pair, coupling_model("eht"), options);
+    std::vector<OrbitalCoupling> r = pair_coupling(m, orbitals, first, coupling_model("eht"), options);
     for (std::size_t o = 0; o < 2; ++o) {
       // Same magnitude; the sign may differ with the phases of the copies.
       EXPECT_NEAR(std::abs(c[o].t_eff), std::abs(r[o].t_eff), 1e-7);
       EXPECT_NEAR(std::abs(c[o].S), std::abs(r[o].S), 1e-7);
     }
+  }
+}
+
+// A rigidly moved molecule carries the prototype's orbitals turned, with
+// no new eigenproblem: they are the orbitals a fresh EHT of the moved
+// molecule finds (up to phase), and its couplings with a neighbour are
+// those of the fresh orbitals.
+TEST(MovedOrbitals, AreTheOrbitalsOfAFreshRun) {
+  const MolecularCrystal m = anthracene();
+  const CouplingModel model = coupling_model("eht");
+  CouplingOptions options;
+  options.orbitals = {"HOMO-1", "HOMO", "LUMO", "LUMO+1"};
+  const PlacedOrbitals a = molecule_orbitals(m.molecules[0].molecule, model, options);
+  RigidMotion motion;
+  motion.rotation = axis_rotation({0.48, 0.6, 0.64}, 0.3);
+  motion.pivot = centroid(a.molecule);
+  motion.translation = {0.2, -3.1, 3.4};
+  const PlacedOrbitals moved = moved_orbitals(a, motion, model);
+  const PlacedOrbitals fresh = molecule_orbitals(moved.molecule, model, options);
+  const MoOverlapResult s = mo_overlap(moved.molecule, moved.orbitals.basis, moved.orbitals.mos, fresh.molecule,
+                                       fresh.orbitals.basis, fresh.orbitals.mos, {0, 0, 0});
+  std::vector<double> phase;
+  for (std::size_t o = 0; o < options.orbitals.size(); ++o) {
+    EXPECT_NEAR(std::abs(s.S(o, o)), 1.0, 1e-5) << options.orbitals[o];
+    EXPECT_NEAR(moved.orbitals.mos.levels[o], fresh.orbitals.mos.levels[o], 1e-5);
+    phase.push_back(s.S(o, o) > 0 ? 1.0 : -1.0);
+  }
+  const std::vector<OrbitalCoupling> turned = dimer_coupling(a, moved, model, options);
+  const std::vector<OrbitalCoupling> solved = dimer_coupling(a, fresh, model, options);
+  for (std::size_t o = 0; o < options.orbitals.size(); ++o) {
+    EXPECT_GT(std::abs(solved[o].t_eff), 1e-4) << "a coupling worth comparing";
+    // The single-precision overlaps of the two geometries round apart
+    // (1e-7 relative each), which the cancellation in a small S lifts to
+    // some 1e-5.
+    EXPECT_NEAR(turned[o].S, phase[o] * solved[o].S, 3e-5 * std::abs(solved[o].S) + 1e-9);
+    EXPECT_NEAR(turned[o].t_eff, phase[o] * solved[o].t_eff, 5e-5 * std::abs(solved[o].t_eff) + 1e-8);
+  }
+}
+
+// The crystal composition is the kernel on the pairs as placed: a dimer
+// made from the pair's two molecules couples as the table says, under every
+// model (xTB when the build has it), with the sign where B is a translated
+// copy of A and up to the phase otherwise.
+TEST(DimerCoupling, OfAPairsMoleculesEqualsTheTable) {
+  const MolecularCrystal m = anthracene();
+  const PairTable table = find_pairs(m);
+  for (const std::string& name : coupling_model_names()) {
+    const CouplingModel model = coupling_model(name);
+    CouplingOptions options;
+    const CrystalOrbitals orbitals = crystal_orbitals(m, model, options);
+    for (const PairClass& pc : table.classes) {
+      const MoleculePair& pair = table.pairs[std::size_t(pc.representative)];
+      const std::vector<OrbitalCoupling> in_table = pair_coupling(m, orbitals, pair, model, options);
+      const Molecule& a = m.molecules[std::size_t(pair.a)].molecule;
+      const Molecule b = translated(m.molecules[std::size_t(pair.b)].molecule,
+                                    lattice_translation(m.lattice, pair.translation));
+      const auto [placed_a, placed_b] = dimer_orbitals(a, b, model, options);
+      const std::vector<OrbitalCoupling> alone = dimer_coupling(placed_a, placed_b, model, options);
+      const bool copy = is_translated_copy(a, b);
+      for (std::size_t o = 0; o < options.orbitals.size(); ++o) {
+        const double t = in_table[o].t_eff, u = alone[o].t_eff;
+        // A copy by another operation than a translation has its own
+        // calculation: float overlaps rounded apart, as above.
+        const double tolerance = 5e-5 * std::abs(t) + 1e-8;
+        if (copy)
+          EXPECT_NEAR(u, t, tolerance) << name << " " << pc.label;
+        else
+          EXPECT_NEAR(std::abs(u), std::abs(t), tolerance) << name << " " << pc.label;
+        EXPECT_NEAR(std::abs(alone[o].S), std::abs(in_table[o].S), 3e-5 * std::abs(in_table[o].S) + 1e-10);
+      }
+    }
+  }
+}
+
+TEST(DimerCoupling, RefusesOrbitalsOfAnotherModel) {
+  const Molecule a = anthracene().molecules[0].molecule;
+  const Molecule b = translated(a, {0, 0, 3.6});
+  const CouplingModel eht = coupling_model("eht");
+  RigidMotion up;
+  up.translation = {0, 0, 3.6};
+  const PlacedOrbitals pa = molecule_orbitals(a, eht), pb = moved_orbitals(pa, up, eht);
+  EXPECT_EQ(pb.molecule, b);
+  CouplingOptions three;
+  three.orbitals = {"HOMO", "LUMO", "LUMO+1"};
+  EXPECT_THROW(dimer_coupling(pa, pb, eht, three), InputError);  // two rows, three names
+  if (xtb_available()) {
+    EXPECT_THROW(dimer_coupling(pa, pb, coupling_model("gfn2-xtb")), InputError);  // a Slater basis under xTB
   }
 }
 

@@ -11,12 +11,12 @@
 #include <tuple>
 #include <vector>
 
-#include "crystal/deck.h"
+#include "couplings/deck.h"
 #include "fixtures.h"
 #include "qorn/coupling_model.hpp"
 #include "qorn/errors.hpp"
 
-namespace qorn::crystal {
+namespace qorn::couplings {
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,7 +47,7 @@ std::vector<std::vector<std::vector<double>>> s_tables(const std::string& report
 
 // Writes the deck of a structure's pairs, runs the classic program on it and
 // compares the diagonal of each S table with the pair's S_classic.
-void expect_classic_program_prints_s_classic(const StructureResult& result, const Deck& deck) {
+void expect_classic_program_prints_s_classic(const CrystalCouplings& result, const Deck& deck) {
   fs::path dir = fs::path(test::write_temporary("placeholder", "")).parent_path() / "deck";
   write_deck(deck, dir.string());
   ASSERT_EQ(std::system(("cd '" + dir.string() + "' && '" + QORN_BINARY + "' > /dev/null 2>&1").c_str()), 0);
@@ -76,10 +76,9 @@ class DeckByCutoff : public testing::TestWithParam<std::tuple<double, std::strin
 TEST_P(DeckByCutoff, TheClassicProgramPrintsSClassic) {
   const auto& [cutoff, model_name] = GetParam();
   const CouplingModel model = coupling_model(model_name);
-  PipelineOptions options;
+  CrystalCouplingOptions options;
   options.pairs.cutoff_angstrom = cutoff;
-  options.couplings = coupling_options(model, options.couplings);
-  StructureResult result = run_structure(test::anthracene_cif_path(), model.parameters, options);
+  CrystalCouplings result = crystal_couplings(test::anthracene_cif_path(), model, options);
   Deck deck = make_deck(result);
   EXPECT_GT(deck.jobs, 1);
   expect_classic_program_prints_s_classic(result, deck);
@@ -108,21 +107,20 @@ TEST(Deck, DShellsReachTheClassicProgram) {
   }
   const CouplingModel model = coupling_model("calibrated");
   ASSERT_EQ(model.parameters.elements.at("S").shells.back().l, 2);  // the 3d shell
-  PipelineOptions options;
+  CrystalCouplingOptions options;
   options.pairs.cutoff_angstrom = 5.0;
-  options.couplings = coupling_options(model, options.couplings);
-  StructureResult result = run_structure(test::write_temporary("thiophene.cif", f.text()), model.parameters, options);
+  CrystalCouplings result = crystal_couplings(test::write_temporary("thiophene.cif", f.text()), model, options);
   ASSERT_EQ(result.table.pairs.size(), 1u);
   expect_classic_program_prints_s_classic(result, make_deck(result));
 }
 
 TEST(Deck, TooManyOrbitalsAreRefused) {
-  PipelineOptions options;
+  CrystalCouplingOptions options;
   options.couplings.orbitals.clear();
   for (int i = 0; i < 15; ++i) options.couplings.orbitals.push_back("HOMO-" + std::to_string(i));
-  StructureResult result = run_structure(test::anthracene_cif_path(), default_eht_parameters(), options);
+  CrystalCouplings result = crystal_couplings(test::anthracene_cif_path(), coupling_model("eht"), options);
   EXPECT_THROW(make_deck(result), InputError);
 }
 
 }  // namespace
-}  // namespace qorn::crystal
+}  // namespace qorn::couplings

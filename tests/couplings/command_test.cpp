@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "crystal/command.h"
+#include "couplings/command.h"
 #include "fixtures.h"
 #include "support/command.h"
 
-namespace qorn::crystal {
+namespace qorn::couplings {
 namespace {
 
 namespace fs = std::filesystem;
@@ -145,4 +145,4 @@ TEST(Command, ManyStructuresOneFailingDoesNotStopTheOthers) {
 }
 
 }  // namespace
-}  // namespace qorn::crystal
+}  // namespace qorn::couplings
