@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "qorn/crystal.hpp"
+#include "qorn/structure.hpp"
 #include "qorn/errors.hpp"
 #include "reader_fuzz.h"
 

@@ -9,7 +9,8 @@
 #include <string_view>
 
 #include "eht/parameters.h"
-#include "eht/xyz.h"
+#include "eht/xyz_checks.h"
+#include "qorn/structure.hpp"
 #include "qorn/input_ranges.hpp"
 #include "reader_fuzz.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 using namespace qorn;
 
-void check_molecule(const eht::XyzMolecule& xyz) {
+void check_molecule(const XyzMolecule& xyz) {
   const auto& atoms = xyz.molecule.atoms;
   if (atoms.empty() || atoms.size() > std::size_t(kMaxMoleculeAtoms))
     fuzz::finding("a molecule of " + std::to_string(atoms.size()) + " atoms read", xyz.file);
@@ -32,7 +33,7 @@ void check_molecule(const eht::XyzMolecule& xyz) {
         const double d = atoms[i].position[k] - atoms[j].position[k];
         r2 += d * d;
       }
-      if (std::sqrt(r2) < eht::kClosestAtomsAngstrom) fuzz::finding("two atoms closer than the reader allows", xyz.file);
+      if (std::sqrt(r2) < kClosestAtomsAngstrom) fuzz::finding("two atoms closer than the reader allows", xyz.file);
     }
 }
 
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::string path = fuzz::scratch_file("molecule.xyz", text);
   fuzz::expect_value_or_refusal(path, text, [&] {
-    const eht::XyzMolecule xyz = eht::read_xyz(path);
+    const XyzMolecule xyz = read_xyz(path);
     check_molecule(xyz);
     const EhtParameters& parameters = default_eht_parameters();
     eht::check_elements(xyz, parameters);

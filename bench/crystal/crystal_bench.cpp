@@ -17,6 +17,7 @@
 #include "fixtures.h"
 #include "qorn/coupling_model.hpp"
 #include "qorn/crystal.hpp"
+#include "qorn/structure.hpp"
 #include "qorn/pair_table.hpp"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "acene.h"
 #include "fixtures.h"
 #include "qorn/crystal.hpp"
+#include "qorn/structure.hpp"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "molecules.h"
 #include "qorn/crystal.hpp"
+#include "qorn/structure.hpp"
 #include "qorn/crystal_couplings.hpp"
 #include "qorn/pair_table.hpp"
 #include "qorn/xtb.hpp"

@@ -15,6 +15,7 @@
 #include <qorn/coupling_model.hpp>
 #include <qorn/coupling_table.hpp>
 #include <qorn/crystal.hpp>
+#include <qorn/structure.hpp>
 #include <qorn/eht.hpp>
 #include <qorn/errors.hpp>
 #include <qorn/k_path.hpp>

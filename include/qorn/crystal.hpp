@@ -1,5 +1,5 @@
-// A molecular crystal as read from a CIF, a PDB file with a CRYST1 cell or a
-// VASP POSCAR/CONTCAR, and the discrete molecules of its unit cell.
+// A molecular crystal as a structure file gives it (qorn/structure.hpp reads
+// CIF, PDB and POSCAR files), and the discrete molecules of its unit cell.
 //
 // Lengths in ångström, angles in degrees.  Fractional coordinates refer to
 // the cell vectors a, b, c; Cartesian ones to the orthonormal frame with a
@@ -45,46 +45,6 @@ struct Crystal {
   std::vector<AtomSite> sites;
   friend bool operator==(const Crystal&, const Crystal&) = default;
 };
-
-// Reads the first data block with atom sites.  Throws qorn::InputError naming
-// the file for an unreadable CIF, a missing or absurd cell, missing atom
-// sites, an unknown element or unusable symmetry operations.
-Crystal read_cif(const std::string& path);
-
-// The same from CIF text in memory; `source` names it in diagnostics.
-Crystal read_cif_text(const std::string& text, const std::string& source);
-
-// A VASP 5 POSCAR or CONTCAR (element line required), in P1: the identity
-// is the only operation.  Direct coordinates are taken as they are;
-// Cartesian ones (times the scale) are made fractional with the file's own
-// lattice vectors, so that a lattice in any orientation gives the same
-// molecules once rebuilt from its cell parameters.  A negative scale is the
-// cell volume in Å^3.  Selective dynamics flags are read and ignored.
-// Throws qorn::InputError naming the file and line for every malformed line.
-Crystal read_poscar(const std::string& path);
-Crystal read_poscar_text(const std::string& text, const std::string& source);
-
-// A PDB file with a CRYST1 cell: the cell, the space group's operations (from
-// gemmi's table) and the ATOM/HETATM positions of the first model, Cartesian
-// Å made fractional with the standard PDB orthogonalisation (a along x, b in
-// the xy plane, as lattice_vectors).  Alternative locations become disorder
-// groups (A 1, B 2, ...).  Throws qorn::InputError for a file without CRYST1
-// or with the 1x1x1 placeholder cell, and for a malformed CRYST1, ATOM or
-// HETATM line (file and line named).
-Crystal read_pdb(const std::string& path);
-Crystal read_pdb_text(const std::string& text, const std::string& source);
-
-// The structure file formats told apart by content (a CIF has data_, a PDB
-// CRYST1/ATOM/HETATM records, a POSCAR a scale and three lattice lines
-// after its comment line), else by name (.cif; .pdb, .ent; POSCAR, CONTCAR,
-// .vasp, .poscar).  Returns "CIF", "PDB", "POSCAR", or empty when neither
-// tells.
-std::string structure_format(const std::string& text, const std::string& path);
-
-// Reads a CIF, PDB or POSCAR file, the format from structure_format.  Throws
-// qorn::FileError for a file that cannot be read, qorn::InputError for one of
-// no known format or a fault of its format.
-Crystal read_structure(const std::string& path);
 
 // Checks the cell is one a crystal can have: lengths and angles in range
 // (see qorn/input_ranges.hpp), volume above 0, faces not closer than

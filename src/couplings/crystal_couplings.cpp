@@ -11,6 +11,7 @@
 #include "couplings/symmetry_text.h"
 #include "qorn/errors.hpp"
 #include "qorn/reorganisation.hpp"
+#include "qorn/structure.hpp"
 #include "support/parallel.h"
 
 namespace qorn {

@@ -17,6 +17,7 @@
 #include "support/progress.h"
 #include "python/values.h"
 #include "qorn/crystal.hpp"
+#include "qorn/structure.hpp"
 
 namespace qorn::python {
 

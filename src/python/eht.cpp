@@ -12,7 +12,8 @@
 #include "eht/analysis.h"
 #include "eht/output.h"
 #include "eht/parameters.h"
-#include "eht/xyz.h"
+#include "eht/xyz_checks.h"
+#include "qorn/structure.hpp"
 #include "python/values.h"
 #include "qorn/eht.hpp"
 
@@ -50,7 +51,7 @@ std::shared_ptr<EhtRun> eht_file(const std::string& path, const EhtOptions& opti
   run->description.options = options;
   py::gil_scoped_release unlocked;
   const EhtParameters parameters = eht_parameters(parameter_files, *run);
-  const eht::XyzMolecule xyz = eht::read_xyz(path);
+  const XyzMolecule xyz = read_xyz(path);
   eht::check_elements(xyz, parameters);
   run->description.input = path;
   run->description.comment = xyz.comment;

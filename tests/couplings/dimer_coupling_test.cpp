@@ -7,6 +7,7 @@
 
 #include "fixtures.h"
 #include "qorn/errors.hpp"
+#include "qorn/structure.hpp"
 #include "qorn/overlap.hpp"
 #include "qorn/crystal_couplings.hpp"
 #include "qorn/dimer_coupling.hpp"

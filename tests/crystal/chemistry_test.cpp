@@ -12,6 +12,7 @@
 #include "crystal/chemistry.h"
 #include "fixtures.h"
 #include "qorn/crystal.hpp"
+#include "qorn/structure.hpp"
 
 namespace qorn {
 namespace {

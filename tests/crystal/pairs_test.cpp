@@ -9,6 +9,7 @@
 
 #include "fixtures.h"
 #include "qorn/errors.hpp"
+#include "qorn/structure.hpp"
 #include "qorn/pair_table.hpp"
 
 namespace qorn {

@@ -7,7 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "eht/xyz.h"
+#include "eht/xyz_checks.h"
+#include "qorn/structure.hpp"
 #include "molecules.h"
 #include "qorn/eht.hpp"
 #include "run_tool.h"
@@ -57,7 +58,7 @@ TEST(EhtCommand, ReportAndJsonDescribeTheSameMos) {
   }
   // Both matrices read back bit for bit as the library computes them: the
   // command writes each real as the shortest text of that double.
-  const EhtResult library = run_eht(eht::parse_xyz(kWater, "water.xyz").molecule, default_eht_parameters(), {});
+  const EhtResult library = run_eht(parse_xyz(kWater, "water.xyz").molecule, default_eht_parameters(), {});
   for (std::size_t a = 0; a < 6; ++a)
     for (std::size_t b = 0; b < 6; ++b) {
       EXPECT_EQ(c[a][b], library.coefficients.data[a * 6 + b]) << a << " " << b;

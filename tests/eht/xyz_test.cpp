@@ -1,7 +1,8 @@
 // XYZ files as written by programs and by hand, and as they break.
 #include <gtest/gtest.h>
 
-#include "eht/xyz.h"
+#include "eht/xyz_checks.h"
+#include "qorn/structure.hpp"
 #include "qorn/errors.hpp"
 
 namespace qorn::eht {

@@ -8,6 +8,7 @@
 
 #include "molecules.h"
 #include "qorn/errors.hpp"
+#include "qorn/structure.hpp"
 #include "qorn/pair_table.hpp"
 #include "qorn/xtb.hpp"
 #include "qorn/crystal_couplings.hpp"

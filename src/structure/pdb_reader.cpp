@@ -1,22 +1,23 @@
-// The PDB reader: what gemmi found in a PDB file (crystal/pdb_document.h),
+// The PDB reader: what gemmi found in a PDB file (structure/pdb_document.h),
 // checked and turned into the toolkit's Crystal.
 #include <string>
 
-#include "crystal/pdb_document.h"
+#include "structure/pdb_document.h"
 #include "qorn/crystal.hpp"
+#include "qorn/structure.hpp"
 #include "qorn/errors.hpp"
 
 namespace qorn {
 
 namespace {
 
-std::string atom_element(const crystal::PdbAtom& atom) {
+std::string atom_element(const structure::PdbAtom& atom) {
   if (atom.element.empty()) return {};
   if (atom.element == "D") return "H";  // deuterium: same electrons
   return canonical_element(atom.element);
 }
 
-Crystal crystal_from_structure(const crystal::PdbStructure& pdb, const std::string& source) {
+Crystal crystal_from_structure(const structure::PdbStructure& pdb, const std::string& source) {
   Crystal out;
   out.source = source;
   out.format = "PDB";
@@ -25,12 +26,12 @@ Crystal crystal_from_structure(const crystal::PdbStructure& pdb, const std::stri
   out.cell = CellParameters{c[0], c[1], c[2], c[3], c[4], c[5]};
   const std::string line = "line " + std::to_string(pdb.cell_line) + ": ";
   check_cell(out.cell, source, {line, line, line, line, line, line});
-  for (const crystal::CifSymmetryOperation& op : pdb.operations)
+  for (const structure::CifSymmetryOperation& op : pdb.operations)
     out.operations.push_back(SymmetryOperation{op.rotation, op.translation, op.text});
   // The PDB frame is the standard orthogonalisation, the one of lattice_vectors.
   const Lattice lattice = lattice_vectors(out.cell);
   int serial = 0;
-  for (const crystal::PdbAtom& atom : pdb.atoms) {
+  for (const structure::PdbAtom& atom : pdb.atoms) {
     ++serial;
     AtomSite site;
     site.label = atom.name.empty() ? std::to_string(serial) : atom.name;
@@ -56,11 +57,11 @@ Crystal crystal_from_structure(const crystal::PdbStructure& pdb, const std::stri
 }  // namespace
 
 Crystal read_pdb(const std::string& path) {
-  return crystal_from_structure(crystal::read_pdb_structure(path), path);
+  return crystal_from_structure(structure::read_pdb_structure(path), path);
 }
 
 Crystal read_pdb_text(const std::string& text, const std::string& source) {
-  return crystal_from_structure(crystal::read_pdb_structure_text(text, source), source);
+  return crystal_from_structure(structure::read_pdb_structure_text(text, source), source);
 }
 
 }  // namespace qorn

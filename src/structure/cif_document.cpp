@@ -1,8 +1,8 @@
 // The translation unit that sees gemmi's CIF side (its headers are slow to
 // compile): a CIF's cell, sites and symmetry in the plain types of
-// crystal/cif_document.h, gemmi's errors turned into the toolkit's.
+// structure/cif_document.h, gemmi's errors turned into the toolkit's.
 // Compiled as C++17 (see the header).
-#include "crystal/cif_document.h"
+#include "structure/cif_document.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +14,13 @@
 #include <gemmi/smcif.hpp>
 #include <gemmi/symmetry.hpp>
 
-#include "crystal/gemmi_operations.h"
+#include "structure/gemmi_operations.h"
 #include "qorn/errors.hpp"
 #include "qorn/input_ranges.hpp"
 #include "support/files.h"
 #include "support/text.h"
 
-namespace qorn::crystal {
+namespace qorn::structure {
 
 namespace {
 
@@ -266,4 +266,4 @@ CifBlock read_cif_block_text(const std::string& text, const std::string& source)
   return block_from_document(document, source);
 }
 
-}  // namespace qorn::crystal
+}  // namespace qorn::structure

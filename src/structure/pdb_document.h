@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "crystal/cif_document.h"  // CifSymmetryOperation
+#include "structure/cif_document.h"  // CifSymmetryOperation
 
-namespace qorn::crystal {
+namespace qorn::structure {
 
 struct PdbAtom {
   std::string name;     // atom name, " CA " trimmed
@@ -37,4 +37,4 @@ struct PdbStructure {
 PdbStructure read_pdb_structure(const std::string& path);
 PdbStructure read_pdb_structure_text(const std::string& text, const std::string& source);
 
-}  // namespace qorn::crystal
+}  // namespace qorn::structure

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace qorn::crystal {
+namespace qorn::structure {
 
 struct CifSymmetryOperation {
   std::array<std::array<double, 3>, 3> rotation{};  // W, fractional
@@ -52,4 +52,4 @@ struct CifBlock {
 CifBlock read_cif_block(const std::string& path);
 CifBlock read_cif_block_text(const std::string& text, const std::string& source);
 
-}  // namespace qorn::crystal
+}  // namespace qorn::structure

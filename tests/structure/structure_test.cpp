@@ -10,6 +10,7 @@
 
 #include "fixtures.h"
 #include "qorn/crystal.hpp"
+#include "qorn/structure.hpp"
 #include "qorn/errors.hpp"
 
 namespace qorn {

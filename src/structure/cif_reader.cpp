@@ -1,4 +1,4 @@
-// The CIF reader: what gemmi found in a CIF (crystal/cif_document.h, the
+// The CIF reader: what gemmi found in a CIF (structure/cif_document.h, the
 // translation unit that sees gemmi's CIF side), checked and turned into the
 // toolkit's Crystal.
 #include <array>
@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "crystal/cif_document.h"
+#include "structure/cif_document.h"
 #include "qorn/crystal.hpp"
+#include "qorn/structure.hpp"
 #include "qorn/errors.hpp"
 
 namespace qorn {
@@ -19,20 +20,20 @@ namespace {
   throw InputError(source + ": " + what);
 }
 
-std::string site_element(const crystal::CifSite& site) {
+std::string site_element(const structure::CifSite& site) {
   if (site.element.empty()) return {};
   if (site.element == "D") return "H";  // deuterium: same electrons
   return canonical_element(site.element);
 }
 
-std::vector<AtomSite> read_sites(const crystal::CifBlock& block, const CellParameters& cell,
+std::vector<AtomSite> read_sites(const structure::CifBlock& block, const CellParameters& cell,
                                  const std::string& source) {
   const std::string& line = block.sites_line;
   // Cartesian sites are in the CIF frame: a along x, b in the xy plane, the
   // frame of lattice_vectors.
   const Lattice lattice = lattice_vectors(cell);
   std::vector<AtomSite> sites;
-  for (const crystal::CifSite& site : block.sites) {
+  for (const structure::CifSite& site : block.sites) {
     AtomSite out;
     out.label = site.label;
     out.element = site_element(site);
@@ -54,12 +55,12 @@ std::vector<AtomSite> read_sites(const crystal::CifBlock& block, const CellParam
   return sites;
 }
 
-SymmetryOperation to_operation(const crystal::CifSymmetryOperation& operation) {
+SymmetryOperation to_operation(const structure::CifSymmetryOperation& operation) {
   return SymmetryOperation{operation.rotation, operation.translation, operation.text};
 }
 
 // Checks in the order the reader meets the faults (see CifBlock).
-Crystal crystal_from_block(const crystal::CifBlock& block, const std::string& source) {
+Crystal crystal_from_block(const structure::CifBlock& block, const std::string& source) {
   Crystal out;
   out.source = source;
   out.format = "CIF";
@@ -70,7 +71,7 @@ Crystal crystal_from_block(const crystal::CifBlock& block, const std::string& so
   if (!block.sites_error.empty()) throw InputError(block.sites_error);
   out.sites = read_sites(block, out.cell, source);
   if (!block.operations_error.empty()) throw InputError(block.operations_error);
-  for (const crystal::CifSymmetryOperation& operation : block.operations)
+  for (const structure::CifSymmetryOperation& operation : block.operations)
     out.operations.push_back(to_operation(operation));
   std::size_t expanded = out.sites.size() * out.operations.size();
   if (expanded > kMaxAtomsPerCell)
@@ -84,11 +85,11 @@ Crystal crystal_from_block(const crystal::CifBlock& block, const std::string& so
 }  // namespace
 
 Crystal read_cif(const std::string& path) {
-  return crystal_from_block(crystal::read_cif_block(path), path);
+  return crystal_from_block(structure::read_cif_block(path), path);
 }
 
 Crystal read_cif_text(const std::string& text, const std::string& source) {
-  return crystal_from_block(crystal::read_cif_block_text(text, source), source);
+  return crystal_from_block(structure::read_cif_block_text(text, source), source);
 }
 
 }  // namespace qorn

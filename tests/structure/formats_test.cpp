@@ -13,6 +13,7 @@
 #include "qorn/crystal_couplings.hpp"
 #include "fixtures.h"
 #include "qorn/crystal.hpp"
+#include "qorn/structure.hpp"
 #include "qorn/eht.hpp"
 #include "qorn/errors.hpp"
 

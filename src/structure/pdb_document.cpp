@@ -1,9 +1,9 @@
 // The translation unit that sees gemmi's PDB reader: the CRYST1 cell, the
 // space group's operations and the atoms of the first model, in the plain
-// types of crystal/pdb_document.h.  Compiled as C++17 (see
-// crystal/cif_document.h).  gemmi is lenient with fixed columns, so the
+// types of structure/pdb_document.h.  Compiled as C++17 (see
+// structure/cif_document.h).  gemmi is lenient with fixed columns, so the
 // records read here are checked first, line by line.
-#include "crystal/pdb_document.h"
+#include "structure/pdb_document.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +15,12 @@
 #include <gemmi/pdb.hpp>
 #include <gemmi/symmetry.hpp>
 
-#include "crystal/gemmi_operations.h"
+#include "structure/gemmi_operations.h"
 #include "qorn/errors.hpp"
 #include "support/files.h"
 #include "support/text.h"
 
-namespace qorn::crystal {
+namespace qorn::structure {
 
 namespace {
 
@@ -202,4 +202,4 @@ PdbStructure read_pdb_structure_text(const std::string& text, const std::string&
   return structure_from_text(text, source);
 }
 
-}  // namespace qorn::crystal
+}  // namespace qorn::structure

@@ -1,30 +1,14 @@
-// XYZ files: a count line, a comment line, then one atom a line,
-// "Element x y z" with the coordinates in Å and the symbol in any case.
+// What an XYZ molecule must have for the extended-Hückel problem: parameters
+// for every element, and shells that hold its valence electrons.
 #pragma once
 
 #include <map>
 #include <string>
-#include <vector>
 
 #include "qorn/eht.hpp"
-#include "qorn/molecule.hpp"
+#include "qorn/structure.hpp"
 
 namespace qorn::eht {
-
-// Atoms closer than this (Å) are refused as a typing error or a doubled atom.
-inline constexpr double kClosestAtomsAngstrom = 0.3;
-
-struct XyzMolecule {
-  std::string file;        // as named by the user, for diagnostics
-  std::string comment;     // line 2
-  Molecule molecule;       // symbols in their usual case ("Cl")
-  std::vector<int> lines;  // 1-based line of each atom
-};
-
-// Throws qorn::InputError naming the file, the line, what was found and
-// what was expected.
-XyzMolecule parse_xyz(const std::string& text, const std::string& file);
-XyzMolecule read_xyz(const std::string& path);
 
 // Every atom's element has parameters: refused (qorn::InputError) at the
 // first atom's line whose element the table lacks.

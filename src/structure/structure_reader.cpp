@@ -8,6 +8,7 @@
 #include <string>
 
 #include "qorn/crystal.hpp"
+#include "qorn/structure.hpp"
 #include "qorn/errors.hpp"
 #include "support/files.h"
 

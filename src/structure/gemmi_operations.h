@@ -5,9 +5,9 @@
 
 #include <gemmi/symmetry.hpp>
 
-#include "crystal/cif_document.h"
+#include "structure/cif_document.h"
 
-namespace qorn::crystal {
+namespace qorn::structure {
 
 // W and w in cell units (gemmi holds them as integers over Op::DEN), with
 // the operation's text.
@@ -21,4 +21,4 @@ inline CifSymmetryOperation to_operation(const gemmi::Op& op) {
   return out;
 }
 
-}  // namespace qorn::crystal
+}  // namespace qorn::structure

@@ -1,4 +1,4 @@
-#include "eht/xyz.h"
+#include "qorn/structure.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "support/text.h"
 #include "qorn/input_ranges.hpp"
 
-namespace qorn::eht {
+namespace qorn {
 
 // Reading text: split_lines, split_fields, parse_real, shown, located.
 using namespace support;
@@ -130,66 +130,4 @@ XyzMolecule parse_xyz(const std::string& text, const std::string& file) {
 
 XyzMolecule read_xyz(const std::string& path) { return parse_xyz(read_text_file(path), path); }
 
-void check_elements(const XyzMolecule& xyz, const EhtParameters& parameters) {
-  for (std::size_t a = 0; a < xyz.molecule.atoms.size(); ++a) {
-    const std::string& symbol = xyz.molecule.atoms[a].element;
-    if (parameters.elements.count(symbol) == 0) {
-      std::string known;
-      for (const auto& [s, e] : parameters.elements) known += (known.empty() ? "" : " ") + s;
-      throw InputError(located(xyz.file, xyz.lines[a],
-                               "element " + symbol + " has no extended-Hückel parameters; expected one of " + known +
-                                   ", or a parameter file (--parameters) that adds " + symbol));
-    }
-  }
-}
-
-}  // namespace qorn::eht
-
-namespace qorn::eht {
-
-namespace {
-
-int places(const EhtElement& element) {
-  int count = 0;
-  for (const EhtShellParameters& shell : element.shells) count += 2 * (2 * shell.l + 1);
-  return count;
-}
-
-}  // namespace
-
-void check_shells_hold_electrons(const XyzMolecule& xyz, const EhtParameters& parameters,
-                                 const std::map<std::string, std::string>& origins) {
-  const auto& atoms = xyz.molecule.atoms;
-  int electrons = 0, room = 0;
-  for (const Atom& atom : atoms) {
-    const EhtElement& element = parameters.elements.at(atom.element);
-    electrons += element.valence_electrons;
-    room += places(element);
-  }
-  if (electrons <= room) return;
-  for (std::size_t a = 0; a < atoms.size(); ++a) {
-    const EhtElement& element = parameters.elements.at(atoms[a].element);
-    if (element.valence_electrons <= places(element)) continue;
-    std::string shells;
-    for (const EhtShellParameters& shell : element.shells) {
-      if (!shells.empty()) shells += ' ';
-      shells += std::to_string(shell.n);
-      shells += "spd"[shell.l];
-    }
-    std::string from;
-    if (const auto origin = origins.find(element.symbol); origin != origins.end()) {
-      from = " (from ";
-      from += origin->second;
-      from += ")";
-    }
-    throw InputError(located(
-        xyz.file, xyz.lines[a],
-        "the molecule's " + std::to_string(electrons) + " valence electrons exceed the " + std::to_string(room) +
-            " places of its basis: " + element.symbol + from +
-            " has " + std::to_string(element.valence_electrons) + " valence electrons but its shells (" + shells +
-            ") hold only " + std::to_string(places(element)) + "; expected a parameter file that gives " +
-            element.symbol + " all its valence shells"));
-  }
-}
-
-}  // namespace qorn::eht
+}  // namespace qorn

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qorn/crystal.hpp"
+#include "qorn/structure.hpp"
 #include "qorn/errors.hpp"
 #include "support/files.h"
 #include "support/text.h"
