@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "structure/cif_document.h"
+#include "structure/sites.h"
 #include "qorn/crystal.hpp"
 #include "qorn/structure.hpp"
 #include "qorn/errors.hpp"
@@ -20,12 +21,6 @@ namespace {
   throw InputError(source + ": " + what);
 }
 
-std::string site_element(const structure::CifSite& site) {
-  if (site.element.empty()) return {};
-  if (site.element == "D") return "H";  // deuterium: same electrons
-  return canonical_element(site.element);
-}
-
 std::vector<AtomSite> read_sites(const structure::CifBlock& block, const CellParameters& cell,
                                  const std::string& source) {
   const std::string& line = block.sites_line;
@@ -36,7 +31,7 @@ std::vector<AtomSite> read_sites(const structure::CifBlock& block, const CellPar
   for (const structure::CifSite& site : block.sites) {
     AtomSite out;
     out.label = site.label;
-    out.element = site_element(site);
+    out.element = structure::site_element(site.element);
     if (out.element.empty())
       fail(source, line + "atom site " + site.label + ": element '" + site.type_symbol +
                        "' is not an element symbol");
@@ -73,12 +68,7 @@ Crystal crystal_from_block(const structure::CifBlock& block, const std::string& 
   if (!block.operations_error.empty()) throw InputError(block.operations_error);
   for (const structure::CifSymmetryOperation& operation : block.operations)
     out.operations.push_back(to_operation(operation));
-  std::size_t expanded = out.sites.size() * out.operations.size();
-  if (expanded > kMaxAtomsPerCell)
-    fail(source, std::to_string(out.sites.size()) + " sites x " +
-                     std::to_string(out.operations.size()) + " operations = " +
-                     std::to_string(expanded) + " atoms in the cell, more than the limit of " +
-                     std::to_string(kMaxAtomsPerCell));
+  structure::check_atoms_in_cell(out.sites.size(), out.operations.size(), source + ": ");
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "structure/pdb_document.h"
+#include "structure/sites.h"
 #include "qorn/crystal.hpp"
 #include "qorn/structure.hpp"
 #include "qorn/errors.hpp"
@@ -10,12 +11,6 @@
 namespace qorn {
 
 namespace {
-
-std::string atom_element(const structure::PdbAtom& atom) {
-  if (atom.element.empty()) return {};
-  if (atom.element == "D") return "H";  // deuterium: same electrons
-  return canonical_element(atom.element);
-}
 
 Crystal crystal_from_structure(const structure::PdbStructure& pdb, const std::string& source) {
   Crystal out;
@@ -35,7 +30,7 @@ Crystal crystal_from_structure(const structure::PdbStructure& pdb, const std::st
     ++serial;
     AtomSite site;
     site.label = atom.name.empty() ? std::to_string(serial) : atom.name;
-    site.element = atom_element(atom);
+    site.element = structure::site_element(atom.element);
     if (site.element.empty())
       throw InputError(source + ": atom " + std::to_string(serial) + " (" + atom.name +
                        "): no element; expected an element symbol in columns 77-78 or an atom name "
@@ -47,10 +42,7 @@ Crystal crystal_from_structure(const structure::PdbStructure& pdb, const std::st
     check_fractional(site, source + ": atom " + std::to_string(serial) + ": ");
     out.sites.push_back(site);
   }
-  if (out.sites.size() * out.operations.size() > kMaxAtomsPerCell)
-    throw InputError(source + ": " + std::to_string(out.sites.size()) + " atoms x " +
-                     std::to_string(out.operations.size()) + " operations: more than the limit of " +
-                     std::to_string(kMaxAtomsPerCell) + " atoms in the cell");
+  structure::check_atoms_in_cell(out.sites.size(), out.operations.size(), source + ": ");
   return out;
 }
 

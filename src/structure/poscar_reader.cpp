@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qorn/crystal.hpp"
+#include "structure/sites.h"
 #include "qorn/structure.hpp"
 #include "qorn/errors.hpp"
 #include "support/files.h"
@@ -66,9 +67,7 @@ std::vector<double> numbers_at(const Lines& lines, std::size_t index, std::size_
 
 // "C", "C_pv" (a POTCAR name) or "C/3c1b" (VASP 6 adds a hash) name carbon.
 std::string element_of(const std::string& word) {
-  std::string symbol = word.substr(0, word.find_first_of("_/"));
-  if (symbol == "D") return "H";  // deuterium: same electrons
-  return canonical_element(symbol);
+  return structure::site_element(word.substr(0, word.find_first_of("_/")));
 }
 
 bool is_whole_number(const std::string& word) {
