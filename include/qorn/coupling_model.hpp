@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "qorn/eht.hpp"
+#include "qorn/xtb.hpp"  // xtb_available
 
 namespace qorn {
 
@@ -59,8 +60,6 @@ struct CouplingModel {
 // ones when this build has the xtb library.
 std::vector<std::string> coupling_model_names();
 
-// Whether this build computes GFN-xTB (the xtb library was found).
-bool xtb_available();
 
 // The model every tool uses unless told otherwise.
 std::string default_coupling_model();

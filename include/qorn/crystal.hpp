@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ struct AtomSite {
   Vec3 fractional{};
   double occupancy = 1;
   int disorder_group = 0;  // 0: not disordered
+  // Anisotropic displacement parameters as a CIF gives them (Å²): U11,
+  // U22, U33, U12, U13, U23 on the axes a*a, b*b, c*c (cartesian_displacement
+  // turns them Cartesian); absent where the file has none.  u_iso (Å²):
+  // U_iso, or B_iso / 8π², 0 where not given.
+  std::optional<std::array<double, 6>> aniso_u;
+  double u_iso = 0;
   friend bool operator==(const AtomSite&, const AtomSite&) = default;
 };
 
@@ -43,6 +50,7 @@ struct Crystal {
   CellParameters cell;
   std::vector<SymmetryOperation> operations;  // the first is the identity
   std::vector<AtomSite> sites;
+  double temperature_kelvin = 0;  // of the diffraction measurement; 0 where not stated
   friend bool operator==(const Crystal&, const Crystal&) = default;
 };
 
@@ -69,6 +77,14 @@ Vec3 to_cartesian(const Lattice& lattice, const Vec3& fractional);
 Vec3 to_fractional(const Lattice& lattice, const Vec3& cartesian);
 Vec3 lattice_translation(const Lattice& lattice, const LatticeTranslation& cell);  // Å
 
+// A Cartesian 3 x 3 tensor, rows of a symmetric matrix (Å² for displacements).
+using Tensor3 = std::array<Vec3, 3>;
+
+// The Cartesian displacement tensor U (Å²) of a CIF's U11..U23 (see
+// AtomSite::aniso_u): U = M U_cif Mᵀ with M the lattice vectors as columns,
+// each scaled by the length of its reciprocal vector (without 2π).
+Tensor3 cartesian_displacement(const Lattice& lattice, const std::array<double, 6>& aniso_u);
+
 Vec3 apply_operation(const SymmetryOperation& operation, const Vec3& fractional);
 
 // The Cartesian rotation of an operation, R = A W A^-1 with the lattice
@@ -89,6 +105,10 @@ struct CellMolecule {
   int operation = 0;  // index into MolecularCrystal::operations
   LatticeTranslation translation{};  // atoms = operation(prototype atoms) + translation
   Vec3 centroid_fractional{};  // in [0, 1)
+  // The displacement tensor U of each atom, Cartesian (Å²), the site's
+  // (anisotropic, else U_iso times the unit tensor) turned by the
+  // operations as R U Rᵀ; empty unless every site of the molecule has one.
+  std::vector<Tensor3> displacement_tensors;
   friend bool operator==(const CellMolecule&, const CellMolecule&) = default;
 };
 

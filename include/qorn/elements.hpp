@@ -4,6 +4,10 @@
 // Covalent radii (Å): B. Cordero, V. Gómez, A. E. Platero-Prats, M. Revés,
 // J. Echeverría, E. Cremades, F. Barragán, S. Alvarez, Dalton Trans. 2832
 // (2008), Table 2, elements 1 to 96 (C as sp3; Mn, Fe and Co low spin).
+//
+// Atomic masses (amu): the IUPAC standard atomic weights (abridged, CIAAW
+// 2021; conventional values for H, Li, B, C, N, O, Mg, Si, S, Cl, Br, Tl),
+// and for Tc, Pm, Po, At and Rn the mass number of the longest-lived isotope.
 #pragma once
 
 #include <string>
@@ -36,5 +40,8 @@ double covalent_radius(const std::string& element);
 // actinides La-Yb and Ac-No, whose count depends on the f shell's
 // treatment, and for z outside 1..118.
 int valence_electrons(int z);
+
+// Atomic mass in amu of element z in 1..86 (H to Rn), -1 otherwise.
+double atomic_mass_amu(int z);
 
 }  // namespace qorn

@@ -21,4 +21,19 @@ inline constexpr double kHartreeInEV = 27.211386245988;
 // Tables and options that speak of small energies (widths, couplings) in meV.
 inline constexpr double kMeVPerEV = 1000.0;
 
+// Lattice vibrations (qorn/lattice_dynamics.hpp), CODATA 2018: the reduced
+// Planck constant in meV s, the Boltzmann constant in meV/K, the
+// electronvolt in J, the atomic mass unit in kg and the speed of light in
+// cm/s.
+inline constexpr double kHbarInMeVSecond = 6.582119569e-13;
+inline constexpr double kBoltzmannInMeVPerKelvin = 8.617333262e-2;
+inline constexpr double kElectronvoltInJoule = 1.602176634e-19;
+inline constexpr double kAtomicMassUnitInKg = 1.66053906660e-27;
+inline constexpr double kSpeedOfLightInCmPerSecond = 2.99792458e10;
+// An angular frequency ω in rad/s is sqrt(ω² in eV/(amu Å²)) times this
+// (1 Å = 1e-10 m); ħω (meV) over 2π ħ c is the wavenumber in cm⁻¹.
+inline constexpr double kSquareRootEVPerAmuAngstrom2InRadPerSecond = 9.8226947503e13;
+inline constexpr double kInverseCmPerMeV = 1.0 / (2.0 * 3.14159265358979323846 * kHbarInMeVSecond *
+                                                  kSpeedOfLightInCmPerSecond);
+
 }  // namespace qorn

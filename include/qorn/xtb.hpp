@@ -30,6 +30,10 @@ namespace qorn {
 
 enum class XtbMethod { gfn1, gfn2 };
 
+// Whether this build computes with the xtb library (GFN1-xTB, GFN2-xTB,
+// GFN-FF); without it every calculation is refused with qorn::InputError.
+bool xtb_available();
+
 // "GFN1-xTB", "GFN2-xTB".
 std::string xtb_method_name(XtbMethod method);
 

@@ -117,6 +117,21 @@ Vec3 lattice_translation(const Lattice& lattice, const LatticeTranslation& cell)
   return to_cartesian(lattice, {double(cell[0]), double(cell[1]), double(cell[2])});
 }
 
+Tensor3 cartesian_displacement(const Lattice& lattice, const std::array<double, 6>& u) {
+  const Eigen::Matrix3d a = columns(lattice);
+  // The reciprocal vectors (without 2π) are the rows of A⁻¹.
+  const Eigen::Matrix3d reciprocal = a.inverse();
+  Eigen::Matrix3d m = a;
+  for (int k = 0; k < 3; ++k) m.col(k) *= reciprocal.row(k).norm();
+  Eigen::Matrix3d cif;
+  cif << u[0], u[3], u[4], u[3], u[1], u[5], u[4], u[5], u[2];
+  const Eigen::Matrix3d cartesian = m * cif * m.transpose();
+  Tensor3 out{};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) out[std::size_t(r)][std::size_t(c)] = cartesian(r, c);
+  return out;
+}
+
 Vec3 apply_operation(const SymmetryOperation& op, const Vec3& f) {
   Vec3 r = op.translation;
   for (int i = 0; i < 3; ++i)

@@ -272,6 +272,38 @@ crystal::MoleculeKind molecule_kind(const Fragment& fragment, const std::vector<
   return kind;
 }
 
+// R U Rᵀ: a displacement tensor carried by a Cartesian rotation.
+Tensor3 turned(const Tensor3& u, const std::array<std::array<double, 3>, 3>& r) {
+  Tensor3 out{};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j)
+      for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t l = 0; l < 3; ++l) out[i][j] += r[i][k] * u[k][l] * r[j][l];
+  return out;
+}
+
+// The Cartesian displacement tensors of a prototype's atoms: each site's
+// (anisotropic, else isotropic) turned by the operation that placed the
+// atom; empty when a site has neither.
+std::vector<Tensor3> prototype_displacements(const Fragment& fragment, const std::vector<CellAtom>& atoms,
+                                             const std::vector<AtomSite>& sites, const MolecularCrystal& crystal) {
+  std::vector<Tensor3> out;
+  for (int i : fragment.atoms) {
+    const CellAtom& atom = atoms[std::size_t(i)];
+    const AtomSite& site = sites[std::size_t(atom.site)];
+    Tensor3 u{};
+    if (site.aniso_u) {
+      u = cartesian_displacement(crystal.lattice, *site.aniso_u);
+    } else if (site.u_iso > 0) {
+      for (std::size_t c = 0; c < 3; ++c) u[c][c] = site.u_iso;
+    } else {
+      return {};
+    }
+    out.push_back(turned(u, cartesian_rotation(crystal.lattice, crystal.operations[std::size_t(atom.operation)])));
+  }
+  return out;
+}
+
 }  // namespace
 
 void check_fractional(const AtomSite& site, const std::string& where) {
@@ -323,6 +355,7 @@ MolecularCrystal build_molecules(const Crystal& crystal, const MoleculeOptions& 
       proto.atoms.push_back({atoms[std::size_t(fragments[p].atoms[i])].element,
                              to_cartesian(out.lattice, fractional[p][i])});
     out.prototypes.push_back(proto);
+    const std::vector<Tensor3> proto_u = prototype_displacements(fragments[p], atoms, sites, out);
     for (std::size_t k = 0; k < out.operations.size(); ++k) {
       std::vector<Vec3> image;
       for (const Vec3& f : fractional[p]) image.push_back(apply_operation(out.operations[k], f));
@@ -343,6 +376,8 @@ MolecularCrystal build_molecules(const Crystal& crystal, const MoleculeOptions& 
         Vec3 cf = c;
         for (int d = 0; d < 3; ++d) cf[d] += molecule.translation[d];
         molecule.centroid_fractional = cf;
+        for (const Tensor3& u : proto_u)
+          molecule.displacement_tensors.push_back(turned(u, cartesian_rotation(out.lattice, out.operations[k])));
         kinds.back().molecules.push_back(int(out.molecules.size()));
         out.molecules.push_back(molecule);
         done[q] = true;

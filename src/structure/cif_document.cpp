@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -191,7 +192,19 @@ CifSite to_site(const gemmi::SmallStructure::Site& site) {
   out.fractional = {site.fract.x, site.fract.y, site.fract.z};
   out.occupancy = site.occ;
   out.disorder_group = site.disorder_group;
+  out.aniso_u = {site.aniso.u11, site.aniso.u22, site.aniso.u33, site.aniso.u12, site.aniso.u13, site.aniso.u23};
+  out.u_iso = site.u_iso;
   return out;
+}
+
+// The temperature of the measurement, K (NaN where not a number: '?').
+double read_temperature(gemmi::cif::Block& block) {
+  for (const char* tag : {"_diffrn_ambient_temperature", "_cell_measurement_temperature"})
+    if (const std::string* value = block.find_value(tag)) {
+      const double t = gemmi::cif::as_number(*value);
+      if (std::isfinite(t)) return t;
+    }
+  return std::numeric_limits<double>::quiet_NaN();
 }
 
 CifBlock block_from_document(gemmi::cif::Document& document, const std::string& source) {
@@ -211,6 +224,7 @@ CifBlock block_from_document(gemmi::cif::Document& document, const std::string& 
   gemmi::cif::Block& block = *chosen;
   CifBlock out;
   out.name = block.name;
+  out.temperature_kelvin = read_temperature(block);
   out.cell = read_cell(block, source, out.cell_lines);
   // Rows beyond the limit of atoms are refused before gemmi copies them.
   for (const char* tag : {"_atom_site_fract_x", "_atom_site_Cartn_x", "_atom_site_label"}) {

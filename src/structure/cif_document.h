@@ -28,6 +28,10 @@ struct CifSite {
   std::array<double, 3> cartesian{};   // Å, when the block has _atom_site_Cartn_ columns only
   double occupancy = 1;                // NaN where missing or not a number
   int disorder_group = 0;              // 0: not disordered
+  // Displacement parameters as written (Å²): U11, U22, U33, U12, U13, U23
+  // of the _atom_site_aniso_ loop, and U_iso (or B_iso / 8π²); 0 where not given.
+  std::array<double, 6> aniso_u{};
+  double u_iso = 0;
 };
 
 // The block with atom sites (else the first).  Faults are reported in the
@@ -37,6 +41,9 @@ struct CifSite {
 // complete messages rather than thrown.
 struct CifBlock {
   std::string name;  // data block name
+  // _diffrn_ambient_temperature (else _cell_measurement_temperature), K;
+  // NaN where neither is given as a number.
+  double temperature_kelvin = 0;
   std::array<double, 6> cell{};  // a, b, c (Å), alpha, beta, gamma (degrees, 90 when left out)
   std::array<std::string, 6> cell_lines;  // "line N: " of each cell value, empty when left out
   std::string sites_error;  // the site loop is unusable; sites and operations are then empty

@@ -44,6 +44,8 @@ std::vector<AtomSite> read_sites(const structure::CifBlock& block, const CellPar
     check_fractional(out, source + ": " + line);
     out.occupancy = std::isfinite(site.occupancy) ? site.occupancy : 1.0;
     out.disorder_group = site.disorder_group;
+    if (site.aniso_u != std::array<double, 6>{}) out.aniso_u = site.aniso_u;
+    out.u_iso = std::isfinite(site.u_iso) ? site.u_iso : 0.0;
     sites.push_back(out);
   }
   if (sites.empty()) fail(source, line + "no atom sites: the _atom_site_ loop is empty");
@@ -60,6 +62,7 @@ Crystal crystal_from_block(const structure::CifBlock& block, const std::string& 
   out.source = source;
   out.format = "CIF";
   out.name = block.name;
+  out.temperature_kelvin = std::isfinite(block.temperature_kelvin) ? block.temperature_kelvin : 0.0;
   const std::array<double, 6>& c = block.cell;
   out.cell = CellParameters{c[0], c[1], c[2], c[3], c[4], c[5]};
   check_cell(out.cell, source, block.cell_lines);

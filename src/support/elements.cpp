@@ -30,6 +30,19 @@ constexpr std::array<double, 96> kCovalentRadiiAngstrom = {
     1.50, 1.50, 2.60, 2.21, 2.15, 2.06, 2.00, 1.96, 1.90, 1.87, 1.80, 1.69,  // At-Cm
 };
 
+// IUPAC standard atomic weights (amu), elements 1 to 86 in order.
+constexpr std::array<double, 86> kAtomicMassesAmu = {
+    1.008,   4.0026,  6.94,    9.0122,  10.81,   12.011,  14.007,  15.999,  18.998,  20.180,   // H-Ne
+    22.990,  24.305,  26.982,  28.085,  30.974,  32.06,   35.45,   39.95,   39.098,  40.078,   // Na-Ca
+    44.956,  47.867,  50.942,  51.996,  54.938,  55.845,  58.933,  58.693,  63.546,  65.38,    // Sc-Zn
+    69.723,  72.630,  74.922,  78.971,  79.904,  83.798,  85.468,  87.62,   88.906,  91.224,   // Ga-Zr
+    92.906,  95.95,   97.0,    101.07,  102.91,  106.42,  107.87,  112.41,  114.82,  118.71,   // Nb-Sn
+    121.76,  127.60,  126.90,  131.29,  132.91,  137.33,  138.91,  140.12,  140.91,  144.24,   // Sb-Nd
+    145.0,   150.36,  151.96,  157.25,  158.93,  162.50,  164.93,  167.26,  168.93,  173.05,   // Pm-Yb
+    174.97,  178.49,  180.95,  183.84,  186.21,  190.23,  192.22,  195.08,  196.97,  200.59,   // Lu-Hg
+    204.38,  207.2,   208.98,  209.0,   210.0,   222.0,                                        // Tl-Rn
+};
+
 // The noble gases close the periods: period p holds the elements after
 // kPeriodEnd[p - 1] up to kPeriodEnd[p].
 constexpr std::array<int, 8> kPeriodEnd = {0, 2, 10, 18, 36, 54, 86, 118};
@@ -82,6 +95,11 @@ int valence_electrons(int z) {
   const int group = group_of(z);
   if (group == 0) return -1;
   return group <= 12 ? group : group - 10;
+}
+
+double atomic_mass_amu(int z) {
+  if (z < 1 || z > static_cast<int>(kAtomicMassesAmu.size())) return -1;
+  return kAtomicMassesAmu[static_cast<std::size_t>(z - 1)];
 }
 
 }  // namespace qorn

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -418,6 +419,76 @@ TEST(Molecules, MergesOnlyCoincidentCopies) {
     std::size_t total = 0;
     for (const CellMolecule& mol : m.molecules) total += mol.molecule.atoms.size();
     EXPECT_EQ(total, c.atoms) << "y = " << c.y;
+  }
+}
+
+}  // namespace
+}  // namespace qorn
+
+namespace qorn {
+namespace {
+
+// A CH fragment in a monoclinic cell (b unique) with a 2₁ screw along b:
+// C with anisotropic U, H with U_iso only, and the temperature stated.
+std::string displacement_cif(const std::array<double, 6>& carbon_u) {
+  std::ostringstream out;
+  out.precision(12);
+  out << "data_adp\n_cell_length_a 8\n_cell_length_b 6\n_cell_length_c 11\n_cell_angle_alpha 90\n"
+         "_cell_angle_beta 120\n_cell_angle_gamma 90\n_diffrn_ambient_temperature 150(2)\n"
+         "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,y+1/2,-z'\n"
+         "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+         "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+         "C1 C 0.1 0.1 0.1 0.03\nH1 H 0.1 0.2666667 0.1 0.05\n"
+         "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+         "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\nC1";
+  for (double u : carbon_u) out << ' ' << u;
+  out << "\n";
+  return out.str();
+}
+
+TEST(Displacements, ReadFromTheAnisoLoopWithTheTemperature) {
+  const Crystal crystal = read_cif_text(displacement_cif({0.02, 0.03, 0.04, 0.001, 0.005, -0.002}), "adp.cif");
+  EXPECT_DOUBLE_EQ(crystal.temperature_kelvin, 150);
+  ASSERT_EQ(crystal.sites.size(), 2u);
+  ASSERT_TRUE(crystal.sites[0].aniso_u.has_value());
+  EXPECT_EQ(*crystal.sites[0].aniso_u, (std::array<double, 6>{0.02, 0.03, 0.04, 0.001, 0.005, -0.002}));
+  EXPECT_FALSE(crystal.sites[1].aniso_u.has_value());
+  EXPECT_DOUBLE_EQ(crystal.sites[1].u_iso, 0.05);
+  // No temperature, no displacement parameters: nothing invented.
+  const Crystal bare = read_cif(test::anthracene_cif_path());
+  EXPECT_EQ(bare.temperature_kelvin, 0);
+  for (const AtomSite& site : bare.sites) EXPECT_FALSE(site.aniso_u.has_value());
+  for (const CellMolecule& m : build_molecules(bare).molecules) EXPECT_TRUE(m.displacement_tensors.empty());
+}
+
+// An isotropic U in CIF form is U on the diagonal and U cos(angle*) off it
+// (the reciprocal angles; β* = 180° − β for this cell): its Cartesian
+// tensor is U times the unit tensor.
+TEST(Displacements, IsotropicCifTensorIsIsotropicInCartesian) {
+  const Lattice lattice = lattice_vectors({8, 6, 11, 90, 120, 90});
+  const double u = 0.025;
+  const double cos_beta_star = -std::cos(120 * std::numbers::pi / 180);
+  const Tensor3 t = cartesian_displacement(lattice, {u, u, u, 0, u * cos_beta_star, 0});
+  for (std::size_t r = 0; r < 3; ++r)
+    for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(t[r][c], r == c ? u : 0, 1e-14) << r << c;
+}
+
+// The copy made by the 2-fold screw along b (y) carries R U Rᵀ with
+// R = diag(−1, 1, −1); H, with U_iso only, keeps U_iso times the unit tensor.
+TEST(Displacements, CarriedThroughTheOperationsAsRURt) {
+  const std::array<double, 6> given{0.02, 0.03, 0.04, 0.001, 0.005, -0.002};
+  const MolecularCrystal m = build_molecules(read_cif_text(displacement_cif(given), "adp.cif"));
+  ASSERT_EQ(m.molecules.size(), 2u);
+  const Tensor3 u = cartesian_displacement(m.lattice, given);
+  for (const CellMolecule& molecule : m.molecules) {
+    ASSERT_EQ(molecule.displacement_tensors.size(), 2u);
+    const double sign = molecule.operation == 0 ? 1 : -1;
+    const std::array<double, 3> r{sign, 1, sign};
+    for (std::size_t i = 0; i < 3; ++i)
+      for (std::size_t j = 0; j < 3; ++j) {
+        EXPECT_NEAR(molecule.displacement_tensors[0][i][j], r[i] * u[i][j] * r[j], 1e-14);
+        EXPECT_NEAR(molecule.displacement_tensors[1][i][j], i == j ? 0.05 : 0, 1e-14);
+      }
   }
 }
 

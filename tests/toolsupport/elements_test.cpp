@@ -29,6 +29,19 @@ TEST(Elements, SymbolsAndNumbersGoBothWaysInAnyCase) {
   EXPECT_THROW(element_symbol(119), std::out_of_range);
 }
 
+// IUPAC standard atomic weights (CIAAW), abridged to five figures.
+TEST(Elements, AtomicMassesAreTheStandardAtomicWeights) {
+  struct Case {
+    int z;
+    double mass;  // amu
+  };
+  const Case cases[] = {{1, 1.008}, {6, 12.011}, {7, 14.007}, {8, 15.999}, {16, 32.06}, {35, 79.904}, {86, 222.0}};
+  for (const Case& c : cases) EXPECT_EQ(atomic_mass_amu(c.z), c.mass) << c.z;
+  for (int z = 2; z <= 86; ++z) EXPECT_GT(atomic_mass_amu(z), atomic_mass_amu(1)) << z;
+  EXPECT_EQ(atomic_mass_amu(0), -1);
+  EXPECT_EQ(atomic_mass_amu(87), -1);
+}
+
 // Cordero et al., Dalton Trans. 2832 (2008), Table 2.
 TEST(Elements, CovalentRadiiAreCorderos) {
   struct Case {

@@ -1,7 +1,5 @@
 // xtb's AO layout, the rotation of MO coefficients over it, and the AO
 // overlap and Fock matrices recovered from a calculation's eigenpairs.
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include <Eigen/Dense>
@@ -46,16 +44,6 @@ int element_number(const std::string& symbol) {
 }
 
 }  // namespace
-
-std::string xtb_method_name(XtbMethod method) { return method == XtbMethod::gfn1 ? "GFN1-xTB" : "GFN2-xTB"; }
-
-XtbMethod parse_xtb_method(const std::string& text) {
-  std::string word = text;
-  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  if (word == "gfn1-xtb" || word == "gfn1") return XtbMethod::gfn1;
-  if (word == "gfn2-xtb" || word == "gfn2") return XtbMethod::gfn2;
-  throw InputError("xTB method '" + text + "': expected gfn1-xtb or gfn2-xtb");
-}
 
 std::vector<int> xtb_shells(int z, XtbMethod method) {
   if (z == 1) return method == XtbMethod::gfn1 ? std::vector<int>{0, 0} : std::vector<int>{0};

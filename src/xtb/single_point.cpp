@@ -2,50 +2,33 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <memory>
-#include <mutex>
-#include <type_traits>
 
-#include <dlfcn.h>
 #include <xtb.h>
 
-#include "qorn/coupling_model.hpp"
 #include "qorn/elements.hpp"
 #include "qorn/errors.hpp"
 #include "qorn/units.hpp"
 #include "qorn/xtb.hpp"
+#include "xtb/library_calls.h"
 
 namespace qorn {
 
+// The library keeps module-level state of its own: one calculation at a
+// time, whatever it computes (xTB here, GFN-FF in gfnff.cpp).
+std::mutex& xtb_library::library_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
 namespace {
 
-// Every handle of the library, deleted with its own function.
-template <class Handle, void (*Delete)(Handle*)>
-struct HandleDeleter {
-  void operator()(Handle handle) const {
-    if (handle) Delete(&handle);
-  }
-};
-template <class Handle, void (*Delete)(Handle*)>
-using Owned = std::unique_ptr<std::remove_pointer_t<Handle>, HandleDeleter<Handle, Delete>>;
-using Environment = Owned<xtb_TEnvironment, xtb_delEnvironment>;
-using XtbMolecule = Owned<xtb_TMolecule, xtb_delMolecule>;
-using Calculator = Owned<xtb_TCalculator, xtb_delCalculator>;
-using Results = Owned<xtb_TResults, xtb_delResults>;
-
-// xtb records an error in the environment; one check after each step
-// turns it into an InputError with the library's message.
-void check(xtb_TEnvironment env, const std::string& step) {
-  if (!xtb_checkEnvironment(env)) return;
-  char buffer[2048] = {};
-  const int size = int(sizeof buffer);
-  xtb_getError(env, buffer, &size);
-  std::string message(buffer);
-  while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back()))) message.pop_back();
-  for (char& c : message)
-    if (c == '\n') c = ';';
-  throw InputError("xtb: " + step + " failed: " + message);
-}
+using xtb_library::Calculator;
+using xtb_library::check;
+using xtb_library::Environment;
+using xtb_library::library_lock;
+using xtb_library::Results;
+using xtb_library::ThreadCount;
+using xtb_library::XtbMolecule;
 
 std::vector<int> atomic_numbers(const Molecule& molecule) {
   std::vector<int> z;
@@ -72,44 +55,6 @@ void fix_phases(Matrix<double>& c) {
       for (std::size_t j = 0; j < c.cols; ++j) c(i, j) = -c(i, j);
   }
 }
-
-// The library keeps module-level state of its own: one calculation at a time.
-std::mutex& library_lock() {
-  static std::mutex lock;
-  return lock;
-}
-
-// The library's OpenMP regions and its BLAS (OpenBLAS) run on one thread,
-// the caller's settings put back afterwards.  For molecules of tens of
-// atoms threads gain little, and on a busy machine their waiting costs
-// several times the work (an anthracene dimer coupling 0.14 s on one
-// thread, 0.9-1.7 s on two with both cores loaded; docs/xtb.md).  The
-// controls are looked up by name in the runtimes the library loaded, so
-// that this code needs neither OpenMP nor a particular BLAS; a runtime
-// that is not there is left alone.
-class ThreadCount {
- public:
-  ThreadCount(const char* get, const char* set)
-      : get_(reinterpret_cast<Get>(::dlsym(RTLD_DEFAULT, get))),
-        set_(reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, set))) {
-    if (get_ && set_) {
-      saved_ = get_();
-      set_(1);
-    }
-  }
-  ~ThreadCount() {
-    if (get_ && set_) set_(saved_);
-  }
-  ThreadCount(const ThreadCount&) = delete;
-  ThreadCount& operator=(const ThreadCount&) = delete;
-
- private:
-  using Get = int (*)();
-  using Set = void (*)(int);
-  Get get_;
-  Set set_;
-  int saved_ = 1;
-};
 
 }  // namespace
 

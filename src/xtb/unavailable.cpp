@@ -1,6 +1,5 @@
 // A build without the xtb library: the xTB models and calculations are
 // refused with the package that brings them.
-#include "qorn/coupling_model.hpp"
 #include "qorn/errors.hpp"
 #include "qorn/reorganisation.hpp"
 #include "qorn/xtb.hpp"
