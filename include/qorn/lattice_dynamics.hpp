@@ -169,6 +169,11 @@ std::vector<std::string> imaginary_modes(const LatticeModes& modes, double toler
 double mode_energy_mev(double omega_squared);
 double mode_wavenumber_cm(double omega_squared);
 
+// Which modes of a wave vector are the three acoustic modes at Γ (those of
+// smallest |ω²| there, the uniform translations of the crystal); none
+// elsewhere.  The thermal sums leave them out.
+std::vector<bool> acoustic_at_gamma(const ModesAtQ& point);
+
 // How a mode's variance is weighted: quantum, (ħ/2ω) coth(ħω/2k_BT), or
 // its classical limit k_BT/ω² (both in mass-weighted units).
 enum class Statistics { quantum, classical };

@@ -25,7 +25,8 @@ void check_temperature(double temperature_kelvin) {
                      " K: expected a temperature above 0 K");
 }
 
-// The three modes of smallest |ω²| at Γ, the acoustic ones.
+}  // namespace
+
 std::vector<bool> acoustic_at_gamma(const ModesAtQ& point) {
   std::vector<bool> acoustic(point.omega_squared.size(), false);
   if (!is_gamma(point.q)) return acoustic;
@@ -40,7 +41,6 @@ std::vector<bool> acoustic_at_gamma(const ModesAtQ& point) {
   return acoustic;
 }
 
-}  // namespace
 
 double mode_variance(double omega_squared, double temperature_kelvin, Statistics statistics) {
   check_temperature(temperature_kelvin);

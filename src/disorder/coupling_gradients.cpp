@@ -1,0 +1,134 @@
+// Derivatives of a pair's couplings over its rigid-body coordinates, and
+// their thermal fluctuation.
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include "qorn/disorder.hpp"
+#include "qorn/errors.hpp"
+
+namespace qorn {
+
+namespace {
+
+void check_step(double step, const std::string& what) {
+  if (!(step > 0) || !std::isfinite(step))
+    throw InputError("coupling gradients: " + what + " step " + std::to_string(step) + ": expected a step above 0");
+}
+
+// The orbitals of one side moved by the rigid-body coordinates x.
+PlacedOrbitals moved_side(const PlacedOrbitals& side, const RigidBody& body, const RigidBodyVector& x,
+                          const CouplingModel& model) {
+  return moved_orbitals(side, rigid_body_motion(body, x), model);
+}
+
+double inertia_of(const RigidBody& body, std::size_t alpha) {
+  return alpha < 3 ? body.mass_amu : body.moments_amu_angstrom2[alpha - 3];
+}
+
+}  // namespace
+
+RigidMotion rigid_body_motion(const RigidBody& body, const RigidBodyVector& x) {
+  Vec3 w{};
+  for (std::size_t k = 0; k < 3; ++k)
+    for (std::size_t c = 0; c < 3; ++c) w[c] += x[3 + k] * body.axes[k][c];
+  const double angle = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+  RigidMotion motion;
+  if (angle > 0) motion.rotation = axis_rotation({w[0] / angle, w[1] / angle, w[2] / angle}, angle);
+  motion.pivot = body.centre_angstrom;
+  motion.translation = {x[0], x[1], x[2]};
+  return motion;
+}
+
+std::vector<CouplingGradient> coupling_gradients(const PlacedOrbitals& a, const RigidBody& body_a,
+                                                 const PlacedOrbitals& b, const RigidBody& body_b,
+                                                 const CouplingModel& model, const CouplingOptions& options,
+                                                 const GradientSteps& steps) {
+  check_step(steps.translation_angstrom, "translation");
+  check_step(steps.rotation_rad, "rotation");
+  const std::vector<OrbitalCoupling> here = dimer_coupling(a, b, model, options);
+  std::vector<CouplingGradient> out(here.size());
+  for (std::size_t o = 0; o < here.size(); ++o) {
+    out[o].orbital = options.orbitals[o];
+    out[o].t_eff = here[o].t_eff;
+    out[o].J = here[o].J;
+  }
+  for (int k = 0; k < kPairCoordinates; ++k) {
+    const bool on_a = k < kRigidBodyCoordinates;
+    const std::size_t alpha = std::size_t(k % kRigidBodyCoordinates);
+    const double h = alpha < 3 ? steps.translation_angstrom : steps.rotation_rad;
+    std::array<std::vector<OrbitalCoupling>, 2> sides;
+    for (int s = 0; s < 2; ++s) {
+      RigidBodyVector x{};
+      x[alpha] = s == 0 ? h : -h;
+      sides[std::size_t(s)] = on_a ? dimer_coupling(moved_side(a, body_a, x, model), b, model, options)
+                                   : dimer_coupling(a, moved_side(b, body_b, x, model), model, options);
+    }
+    for (std::size_t o = 0; o < here.size(); ++o) {
+      out[o].d_t_eff[std::size_t(k)] = (sides[0][o].t_eff - sides[1][o].t_eff) / (2 * h);
+      out[o].d_J[std::size_t(k)] = (sides[0][o].J - sides[1][o].J) / (2 * h);
+    }
+  }
+  return out;
+}
+
+std::vector<std::vector<Vec3>> atomic_coupling_gradients(const PlacedOrbitals& a, const PlacedOrbitals& b,
+                                                         const CouplingModel& model, const CouplingOptions& options,
+                                                         double step) {
+  check_step(step, "atomic");
+  const std::size_t na = a.molecule.atoms.size(), nb = b.molecule.atoms.size();
+  std::vector<std::vector<Vec3>> out(options.orbitals.size(), std::vector<Vec3>(na + nb));
+  for (std::size_t atom = 0; atom < na + nb; ++atom)
+    for (std::size_t c = 0; c < 3; ++c) {
+      std::array<std::vector<OrbitalCoupling>, 2> sides;
+      for (int s = 0; s < 2; ++s) {
+        PlacedOrbitals pa = a, pb = b;
+        Atom& moved = atom < na ? pa.molecule.atoms[atom] : pb.molecule.atoms[atom - na];
+        moved.position[c] += s == 0 ? step : -step;
+        sides[std::size_t(s)] = dimer_coupling(pa, pb, model, options);
+      }
+      for (std::size_t o = 0; o < out.size(); ++o)
+        out[o][atom][c] = (sides[0][o].t_eff - sides[1][o].t_eff) / (2 * step);
+    }
+  return out;
+}
+
+CouplingFluctuation coupling_fluctuation(const LatticeModes& modes, int i, int j, const LatticeTranslation& cell,
+                                         const PairVector& g, double temperature_kelvin, Statistics statistics) {
+  // pair_covariance checks the temperature, the indices and the stability.
+  const PairCovariance c = pair_covariance(modes, i, j, cell, temperature_kelvin, statistics);
+  double variance = 0;
+  for (std::size_t p = 0; p < g.size(); ++p)
+    for (std::size_t q = 0; q < g.size(); ++q) variance += g[p] * c[p][q] * g[q];
+  // Each mode's share of σ², |g . e|² ⟨Q²⟩ with e in plain coordinates and
+  // j's part carrying the phase of its cell, weighs its energy.
+  const std::size_t dim = std::size_t(kRigidBodyCoordinates) * modes.bodies.size();
+  const RigidBody& bi = modes.bodies[std::size_t(i)];
+  const RigidBody& bj = modes.bodies[std::size_t(j)];
+  double weight = 0, weighted_energy = 0;
+  for (const ModesAtQ& point : modes.points) {
+    const double angle = 2 * std::numbers::pi * (point.q[0] * cell[0] + point.q[1] * cell[1] + point.q[2] * cell[2]);
+    const std::complex<double> phase(std::cos(angle), std::sin(angle));
+    const std::vector<bool> acoustic = acoustic_at_gamma(point);
+    for (std::size_t v = 0; v < dim; ++v) {
+      if (acoustic[v]) continue;
+      std::complex<double> projection = 0;
+      for (std::size_t alpha = 0; alpha < std::size_t(kRigidBodyCoordinates); ++alpha) {
+        const std::size_t ia = std::size_t(kRigidBodyCoordinates) * std::size_t(i) + alpha;
+        const std::size_t ja = std::size_t(kRigidBodyCoordinates) * std::size_t(j) + alpha;
+        projection += g[alpha] * point.vectors[v * dim + ia] / std::sqrt(inertia_of(bi, alpha));
+        projection += g[std::size_t(kRigidBodyCoordinates) + alpha] * phase * point.vectors[v * dim + ja] /
+                      std::sqrt(inertia_of(bj, alpha));
+      }
+      const double share = std::norm(projection) * mode_variance(point.omega_squared[v], temperature_kelvin, statistics);
+      weight += share;
+      weighted_energy += share * point.energy_mev[v];
+    }
+  }
+  CouplingFluctuation out;
+  out.sigma_ev = std::sqrt(std::max(variance, 0.0));
+  out.mean_mode_mev = weight > 0 ? weighted_energy / weight : 0.0;
+  return out;
+}
+
+}  // namespace qorn
