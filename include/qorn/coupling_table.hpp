@@ -30,6 +30,11 @@ struct PairCoupling {
   std::optional<double> t;          // E·S approximation, eV
   std::optional<double> J;          // <φ_A|H|φ_B>, eV
   std::optional<double> t_eff;      // J orthogonalised on S, eV
+  // The thermal fluctuation of t_eff (JSON "sigma_eV"), and the mean energy
+  // ħω of the vibrations that drive it (JSON "hbar_omega_meV"), when the
+  // table carries the crystal's dynamic disorder (qorn/disorder.hpp).
+  std::optional<double> sigma_ev;
+  std::optional<double> hbar_omega_mev;
   friend bool operator==(const PairCoupling&, const PairCoupling&) = default;
 };
 
@@ -90,6 +95,8 @@ struct CouplingTableOrigin {
   // (JSON "t_eff_scale": {"occupied": f, "virtual": f}).
   std::optional<double> occupied_scale, virtual_scale;
   std::vector<std::string> warnings;
+  // The temperature of the dynamic disorder (JSON "disorder": {"temperature_K": T}).
+  std::optional<double> disorder_temperature_kelvin;
   friend bool operator==(const CouplingTableOrigin&, const CouplingTableOrigin&) = default;
 };
 

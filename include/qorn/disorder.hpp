@@ -29,7 +29,10 @@
 #include <vector>
 
 #include "qorn/coupling_model.hpp"
+#include "qorn/coupling_table.hpp"
+#include "qorn/crystal_couplings.hpp"
 #include "qorn/dimer_coupling.hpp"
+#include "qorn/gfnff.hpp"
 #include "qorn/lattice_dynamics.hpp"
 
 namespace qorn {
@@ -95,5 +98,46 @@ struct CouplingFluctuation {
 CouplingFluctuation coupling_fluctuation(const LatticeModes& modes, int i, int j, const LatticeTranslation& cell,
                                          const PairVector& gradient, double temperature_kelvin,
                                          Statistics statistics = Statistics::quantum);
+
+// The disorder of a whole crystal: its intermolecular vibrations from
+// GFN-FF (the molecules relaxed as rigid bodies in the fixed cell first,
+// since the experimental structure is not the force field's minimum), and
+// for every pair and orbital of a coupling run the gradients and σ.
+struct DisorderOptions {
+  double temperature_kelvin = 300;
+  // The q mesh has ceil(L / |a_i|) points along each reciprocal axis.
+  double mesh_length_angstrom = 30;
+  bool relax = true;
+  RigidRelaxationOptions relaxation;  // its lattice options are the force constants' (cutoff, step)
+  Statistics statistics = Statistics::quantum;
+  GradientSteps steps;
+  friend bool operator==(const DisorderOptions&, const DisorderOptions&) = default;
+};
+
+// Throws qorn::InputError for a temperature not above 0 K (or not finite)
+// and a mesh length not above 0.
+void check_disorder_options(const DisorderOptions& options);
+
+struct CrystalDisorder {
+  DisorderOptions options;
+  std::array<int, 3> mesh{};
+  RigidRelaxation relaxation;  // converged false and no steps when not asked to relax
+  LatticeModes modes;
+  // Per pair of the run's table, per orbital name: the gradients at the
+  // structure the couplings were computed on, and σ over the modes.
+  std::vector<std::vector<CouplingGradient>> gradients;
+  std::vector<std::vector<CouplingFluctuation>> fluctuations;
+  friend bool operator==(const CrystalDisorder&, const CrystalDisorder&) = default;
+};
+
+// Throws qorn::InputError naming the crystal when GFN-FF cannot type a
+// molecule, and when imaginary modes remain after the relaxation (listed).
+CrystalDisorder crystal_disorder(const CrystalCouplings& run, const DisorderOptions& options = {},
+                                 const CouplingProgress& progress = {});
+
+// The table with σ of t_eff and the modes' ħω̄ of every pair and orbital,
+// and the temperature, from the disorder of the run it was made from.
+// Throws qorn::InputError when the disorder is of another table's pairs.
+CouplingTable with_disorder(CouplingTable table, const CrystalDisorder& disorder);
 
 }  // namespace qorn

@@ -52,6 +52,7 @@ struct GfnffPairOptions {
   // of the change from 2h to h, as O(h²) errors do (docs/disorder.md,
   // tests/xtb/gfnff_test.cpp).
   double step_angstrom = 0.01;
+  friend bool operator==(const GfnffPairOptions&, const GfnffPairOptions&) = default;
 };
 
 // The second derivatives of the interaction energy of molecule a (rigid
@@ -76,6 +77,7 @@ std::array<double, 2 * kRigidBodyCoordinates> gfnff_pair_gradient(const Molecule
 struct GfnffLatticeOptions {
   double cutoff_angstrom = 6.0;  // closest atom-atom contact of the pairs summed
   GfnffPairOptions pair;
+  friend bool operator==(const GfnffLatticeOptions&, const GfnffLatticeOptions&) = default;
 };
 
 // Progress callback: pairs done, pairs in all.
@@ -118,6 +120,7 @@ struct RigidRelaxationOptions {
   // molecule by more than this (rad).
   double max_shift_angstrom = 0.1;
   double max_rotation_rad = 0.05;
+  friend bool operator==(const RigidRelaxationOptions&, const RigidRelaxationOptions&) = default;
 };
 
 // The molecules moved as rigid bodies, the cell fixed, to a minimum of the

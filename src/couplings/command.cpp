@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -66,6 +67,13 @@ constexpr const char* kUsage =
     "  --reorganisation    also the internal reorganisation energies of each\n"
     "                      distinct molecule for holes and electrons (GFN2-xTB,\n"
     "                      four-point; when built with the xtb library), eV\n"
+    "  --disorder          also the thermal fluctuation sigma of every t_eff and the\n"
+    "                      energy hbar omega of the vibrations that drive it (meV):\n"
+    "                      rigid-molecule lattice dynamics from GFN-FF after a\n"
+    "                      rigid-body relaxation in the fixed cell, and the\n"
+    "                      couplings' gradients (docs/disorder.md; when built with\n"
+    "                      the xtb library)\n"
+    "  --temperature T     temperature of --disorder, K (default 300)\n"
     "  --cutoff D          closest atom-atom contact of a pair, Å (default 5.0)\n"
     "  --orbitals LIST     orbitals, comma-separated: HOMO, LUMO, HOMO-n, LUMO+n\n"
     "                      (default HOMO,LUMO)\n"
@@ -100,6 +108,13 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
   const std::vector<support::Option> options = {
       support::valued("--model", [&](const std::string& v) { a.model = v; }),
       support::flag("--reorganisation", [&] { a.reorganisation = true; }),
+      support::flag("--disorder", [&] { a.disorder = true; }),
+      support::valued("--temperature",
+                      [&](const std::string& v) {
+                        a.disorder_options.temperature_kelvin = support::real_value("--temperature", v);
+                        if (!(a.disorder_options.temperature_kelvin > 0))
+                          throw UsageError("--temperature: expected a temperature above 0 K, found " + support::shown(v));
+                      }),
       support::valued("--cutoff",
                       [&](const std::string& v) {
                         a.options.pairs.cutoff_angstrom = support::real_value("--cutoff", v);
@@ -164,19 +179,28 @@ double since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The run's table, with the disorder when it was computed.
+CouplingTable table_of(const CrystalCouplings& run, const std::optional<CrystalDisorder>& disorder) {
+  return disorder ? with_disorder(coupling_table(run), *disorder) : coupling_table(run);
+}
+
 int run_one(const Arguments& a, const CouplingModel& model, std::ostream& out, std::ostream& err) {
   CrystalCouplingOptions options = a.options;
   options.threads = support::thread_count(a.jobs);
   const CrystalCouplings result =
       crystal_couplings(a.inputs[0], model, options, support::progress_lines(err, "qorn-crystal: " + a.inputs[0], "pairs"));
   for (const std::string& w : result.molecules.warnings) err << "qorn-crystal: " << a.inputs[0] << ": warning: " << w << "\n";
+  std::optional<CrystalDisorder> disorder;
+  if (a.disorder)
+    disorder = crystal_disorder(result, a.disorder_options,
+                                support::progress_lines(err, "qorn-crystal: " + a.inputs[0], "disorder of pairs"));
   if (!a.deck.empty()) {
     Deck deck = make_deck(result);
     write_deck(deck, a.deck);
     for (const std::string& note : deck.notes) err << "qorn-crystal: --deck: " << note << "\n";
   }
-  if (!a.json.empty()) support::write_file_atomically(a.json, coupling_table_json(coupling_table(result)));
-  out << format_report(result);
+  if (!a.json.empty()) support::write_file_atomically(a.json, coupling_table_json(table_of(result, disorder)));
+  out << format_report(result, disorder ? &*disorder : nullptr);
   return support::kExitSuccess;
 }
 
@@ -205,8 +229,10 @@ int run_many(const Arguments& a, const std::vector<std::string>& files, const Co
     std::string message;
     try {
       const CrystalCouplings result = crystal_couplings(files[i], model, options);
+      std::optional<CrystalDisorder> disorder;
+      if (a.disorder) disorder = crystal_disorder(result, a.disorder_options);
       support::write_file_atomically((fs::path(a.out) / output_name(files[i])).string(),
-                                     coupling_table_json(coupling_table(result)));
+                                     coupling_table_json(table_of(result, disorder)));
       rows[i] = summary_row(files[i], result);
     } catch (const InputError& e) {
       message = e.what();
@@ -250,6 +276,10 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     const CouplingModel model = with_parameter_files(coupling_model(a.model), a.parameter_files);
     if (a.reorganisation && !xtb_available())
       throw UsageError("--reorganisation: this build has no xtb library to compute it with");
+    if (!a.disorder && a.disorder_options != DisorderOptions{})
+      throw UsageError("--temperature: the temperature of --disorder, expected with it");
+    if (a.disorder && !xtb_available())
+      throw UsageError("--disorder: this build has no xtb library for the GFN-FF vibrations");
     a.options.reorganisation = a.reorganisation;
     if (model.method != CouplingMethod::extended_huckel && !a.deck.empty())
       throw UsageError("--deck: the model " + a.model + " has no Slater basis for the classic program");

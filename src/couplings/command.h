@@ -8,6 +8,7 @@
 
 #include "qorn/coupling_model.hpp"
 #include "qorn/crystal_couplings.hpp"
+#include "qorn/disorder.hpp"
 
 namespace qorn::couplings {
 
@@ -17,6 +18,8 @@ struct Arguments {
   std::vector<std::string> parameter_files;  // --parameters, in order
   std::string model = default_coupling_model();
   bool reorganisation = false;
+  bool disorder = false;              // --disorder
+  DisorderOptions disorder_options;   // --temperature
   std::string json, deck, out;
   CrystalCouplingOptions options;
   int jobs = 0;  // 0: the processors of the machine

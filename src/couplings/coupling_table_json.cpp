@@ -365,6 +365,12 @@ class Reader {
       origin.virtual_scale = number(member(*scale, "/t_eff_scale", "virtual"), "/t_eff_scale/virtual",
                                     "the factor on t_eff of virtual orbitals");
     }
+    if (const auto disorder = root_.find("disorder"); disorder != root_.end()) {
+      if (!disorder->is_object())
+        fail("/disorder", "\"disorder\" is " + describe(*disorder) + ", expected the settings of the dynamic disorder");
+      origin.disorder_temperature_kelvin = number(member(*disorder, "/disorder", "temperature_K"),
+                                                  "/disorder/temperature_K", "a temperature in K");
+    }
     if (const auto warnings = root_.find("warnings"); warnings != root_.end()) {
       if (!warnings->is_array()) fail("/warnings", "\"warnings\" is " + describe(*warnings) + ", expected an array of texts");
       for (size_t i = 0; i < warnings->size(); ++i)
@@ -503,6 +509,11 @@ class Reader {
             coupling.*field = overlap ? bounded(item.value()[key], at + "/" + key, "an overlap", 1.0)
                                       : energy(item.value()[key], at + "/" + key, "an energy in eV");
           }
+        if (item.value().contains("sigma_eV"))
+          coupling.sigma_ev = energy(item.value()["sigma_eV"], at + "/sigma_eV", "a fluctuation of t_eff in eV");
+        if (item.value().contains("hbar_omega_meV"))
+          coupling.hbar_omega_mev =
+              energy(item.value()["hbar_omega_meV"], at + "/hbar_omega_meV", "a vibration energy in meV");
         pair.orbitals[item.key()] = coupling;
       }
     }
@@ -546,6 +557,8 @@ json coupling_json(const PairCoupling& c) {
                                    {"J", &PairCoupling::J},
                                    {"t_eff", &PairCoupling::t_eff}})
     if (c.*field) out[key] = *(c.*field);
+  if (c.sigma_ev) out["sigma_eV"] = *c.sigma_ev;
+  if (c.hbar_omega_mev) out["hbar_omega_meV"] = *c.hbar_omega_mev;
   return out;
 }
 
@@ -561,6 +574,8 @@ json origin_json(const CouplingTableOrigin& origin, json out) {
   if (origin.z_prime) out["z_prime"] = *origin.z_prime;
   if (origin.cutoff_angstrom) out["cutoff"] = *origin.cutoff_angstrom;
   if (origin.classic_energy) out["classic_energy"] = *origin.classic_energy;
+  if (origin.disorder_temperature_kelvin)
+    out["disorder"] = {{"temperature_K", *origin.disorder_temperature_kelvin}};
   out["warnings"] = origin.warnings;
   return out;
 }

@@ -36,7 +36,7 @@ std::string structure_title(const Crystal& crystal) {
   return name.empty() ? crystal.format : crystal.format + ", " + name;
 }
 
-std::string format_report(const CrystalCouplings& r) {
+std::string format_report(const CrystalCouplings& r, const CrystalDisorder* disorder) {
   std::ostringstream out;
   const CellParameters& c = r.crystal.cell;
   const MolecularCrystal& m = r.molecules;
@@ -86,6 +86,20 @@ std::string format_report(const CrystalCouplings& r) {
     out << "t_eff of occupied orbitals (HOMO-n) times " << format("%.4f", r.model.occupied_scale)
         << ", of virtual orbitals (LUMO+n) times " << format("%.4f", r.model.virtual_scale)
         << ", the model's factors\n";
+  if (disorder) {
+    const RigidRelaxation& relaxed = disorder->relaxation;
+    const std::array<int, 3>& n = disorder->mesh;
+    out << "dynamic disorder at " << format("%g", disorder->options.temperature_kelvin)
+        << " K: sigma, the thermal fluctuation of t_eff, and hw, the mean energy of the vibrations that\n"
+        << "drive it (meV), from rigid-molecule lattice dynamics under GFN-FF on a " << n[0] << "x" << n[1] << "x"
+        << n[2] << " q mesh";
+    if (!relaxed.energies_ev.empty())
+      out << ", after a rigid-body relaxation in the fixed cell (" << relaxed.energies_ev.size() - 1
+          << " steps, " << (relaxed.converged ? "converged" : "not converged") << "; centres moved up to "
+          << format("%.3f", relaxed.largest_shift_angstrom) << " Å, molecules turned up to "
+          << format("%.2f", relaxed.largest_rotation_rad * 180 / 3.14159265358979323846) << " degrees)";
+    out << "\n";
+  }
   out << "\n";
   std::string header;
   std::snprintf(line, sizeof line, "%-5s %-7s %-10s %-24s %4s %7s %7s", "class", "A->B", "n of B",
@@ -95,6 +109,10 @@ std::string format_report(const CrystalCouplings& r) {
     std::snprintf(line, sizeof line, " %11s %9s %9s", ("S " + name).c_str(), ("t " + name).c_str(),
                   ("t_eff " + name).c_str());
     header += line;
+    if (disorder) {
+      std::snprintf(line, sizeof line, " %9s %7s", ("sigma " + name).c_str(), "hw");
+      header += line;
+    }
   }
   out << header << "\n";
   for (const PairClass& pc : r.table.classes) {
@@ -108,9 +126,15 @@ std::string format_report(const CrystalCouplings& r) {
                   pc.distance, pc.contact);
     out << line;
     const auto& cs = r.couplings[std::size_t(pc.representative)];
-    for (const OrbitalCoupling& cp : cs) {
+    for (std::size_t o = 0; o < cs.size(); ++o) {
+      const OrbitalCoupling& cp = cs[o];
       std::snprintf(line, sizeof line, " %11.3e %9.2f %9.2f", cp.S, cp.t * kMeVPerEV, cp.t_eff * kMeVPerEV);
       out << line;
+      if (disorder) {
+        const CouplingFluctuation& f = disorder->fluctuations[std::size_t(pc.representative)][o];
+        std::snprintf(line, sizeof line, " %9.2f %7.2f", f.sigma_ev * kMeVPerEV, f.mean_mode_mev);
+        out << line;
+      }
     }
     out << "\n";
   }

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "qorn/crystal_couplings.hpp"
+#include "qorn/disorder.hpp"
 
 namespace qorn::couplings {
 
-std::string format_report(const CrystalCouplings& run);
+// With `disorder`, σ of t_eff and ħω̄ beside each t_eff, in meV.
+std::string format_report(const CrystalCouplings& run, const CrystalDisorder* disorder = nullptr);
 
 // What the report header says of the file read: "CIF, data_5000168",
 // "PDB, 1ABC", "POSCAR, anthracene".
