@@ -48,9 +48,17 @@ struct KineticMonteCarloOptions {
 
 // Transient localisation: the tight-binding Hamiltonian of the orbital on a
 // periodic supercell with Gaussian off-diagonal disorder, σ_ij = s |t_ij|.
+// Where the table carries the crystal's own dynamic disorder (σ_ij of every
+// bond and the energy ħω̄ of the vibrations behind it, qorn-crystal
+// --disorder) the model takes it: σ_ij as given, and ħ/τ_in the
+// σ²-weighted mean of the bonds' ħω̄.  disorder_ratio and omega_meV serve
+// where it does not, and override it where table_sigma or table_omega is
+// false (an explicit --disorder-ratio, --omega).
 struct TransientOptions {
   double disorder_ratio = 0.5;  // s = σ_ij / |t_ij|
   double omega_meV = 5;         // ħ/τ_in, meV
+  bool table_sigma = true;
+  bool table_omega = true;
   int realisations = 50;        // disorder realisations averaged
   // Cells along a, b, c; none: the default size (transient_supercell).
   std::optional<Eigen::Vector3i> supercell;
@@ -196,6 +204,9 @@ struct TransientLocalisation {
   Eigen::Matrix3d length_squared_error = Eigen::Matrix3d::Zero();  // its standard error, Å²
   Eigen::Vector3i supercell = Eigen::Vector3i::Ones();
   int sites = 0;
+  bool sigma_from_table = false;  // σ_ij of every bond the table's own
+  bool omega_from_table = false;  // ħ/τ_in the table's σ²-weighted ħω̄
+  double omega_meV = 0;           // the ħ/τ_in used, meV
   friend bool operator==(const TransientLocalisation&, const TransientLocalisation&) = default;
 };
 

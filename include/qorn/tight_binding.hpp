@@ -13,6 +13,7 @@
 // a negative t puts the band maximum at the zone boundary.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct Hopping {
   Eigen::Vector3i translation = Eigen::Vector3i::Zero();    // R_n, lattice vectors
   Eigen::Vector3d displacement = Eigen::Vector3d::Zero();  // R_n + r_b − r_a, fractional
   double t = 0;                                            // eV
+  // The thermal fluctuation of t_eff and the energy of the vibrations that
+  // drive it, when the table carries them (qorn-crystal --disorder).
+  std::optional<double> sigma_ev;
+  std::optional<double> hbar_omega_mev;
 };
 
 struct TightBindingModel {

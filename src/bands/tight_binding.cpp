@@ -80,6 +80,11 @@ TightBindingModel tight_binding_model(const CouplingTable& table, const TightBin
       hop.displacement[d] = pair.translation[static_cast<size_t>(d)] + rb[static_cast<size_t>(d)] - ra[static_cast<size_t>(d)];
     }
     hop.t = *(orbital->second.*field);
+    // σ and ħω̄ describe t_eff: the classic t gets none.
+    if (options.coupling == CouplingKind::kTEff) {
+      hop.sigma_ev = orbital->second.sigma_ev;
+      hop.hbar_omega_mev = orbital->second.hbar_omega_mev;
+    }
     model.hoppings.push_back(hop);
   }
   return model;

@@ -138,11 +138,13 @@ MobilityCommand parse_command_line(const std::vector<std::string>& arguments) {
       valued("--disorder-ratio",
              [&](const std::string& v) {
                transient.disorder_ratio = positive("--disorder-ratio", v, "a positive ratio s = sd(t)/|t|");
+               transient.table_sigma = false;
                transient_settings = true;
              }),
       valued("--omega",
              [&](const std::string& v) {
                transient.omega_meV = positive("--omega", v, "a positive hbar/tau_in in meV");
+               transient.table_omega = false;
                transient_settings = true;
              }),
       valued("--realisations",

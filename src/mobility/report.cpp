@@ -94,8 +94,15 @@ std::string text_report(const MobilityResult& result) {
   } else if (o.model == MobilityModel::kTransient) {
     const TransientOptions& t = *o.transient;
     const TransientLocalisation& tl = *result.transient;
-    out << "Dynamic disorder: sd(t_ij) = " << t.disorder_ratio << " |t_ij|; hbar/tau_in = " << t.omega_meV
-        << " meV (tau_in = " << number("%.4g", kHbar_eVs / (t.omega_meV / kMeVPerEV) / kSecondsPerFemtosecond) << " fs)\n";
+    out << "Dynamic disorder: sd(t_ij) ";
+    if (tl.sigma_from_table)
+      out << "of every bond from the pair table (its thermal fluctuation, qorn-crystal --disorder)";
+    else
+      out << "= " << t.disorder_ratio << " |t_ij|";
+    out << "; hbar/tau_in = " << number("%.4g", tl.omega_meV) << " meV"
+        << (tl.omega_from_table ? " from the pair table (the sigma^2-weighted energy of the vibrations)" : "")
+        << " (tau_in = " << number("%.4g", kHbar_eVs / (tl.omega_meV / kMeVPerEV) / kSecondsPerFemtosecond)
+        << " fs)\n";
     out << "Supercell: " << tl.supercell(0) << " x " << tl.supercell(1) << " x " << tl.supercell(2) << " cells, "
         << tl.sites << " molecules; " << t.realisations << " disorder realisations, seed " << t.seed
         << "; errors are standard errors over the realisations\n";
@@ -145,7 +152,9 @@ nlohmann::json json_report(const MobilityResult& result) {
     const TransientOptions& t = *o.transient;
     const TransientLocalisation& tl = *result.transient;
     out["disorder_ratio"] = t.disorder_ratio;
-    out["omega"] = t.omega_meV;
+    out["omega"] = tl.omega_meV;
+    out["sigma_from_table"] = tl.sigma_from_table;
+    out["omega_from_table"] = tl.omega_from_table;
     out["realisations"] = t.realisations;
     out["seed"] = t.seed;
     out["supercell"] = {tl.supercell(0), tl.supercell(1), tl.supercell(2)};

@@ -26,6 +26,7 @@ struct CellBond {
   int from = 0;
   int to = 0;
   double t = 0;  // eV, the table's coupling (electron sign)
+  double sigma = 0;  // eV, its fluctuation
   Eigen::Vector3d r = Eigen::Vector3d::Zero();  // Å, frame of the tensor
 };
 
@@ -36,7 +37,9 @@ struct Supercell {
 
 int wrapped(int n, int size) { return ((n % size) + size) % size; }
 
-Supercell build_supercell(const TightBindingModel& model, const Eigen::Vector3i& cells, const Eigen::Matrix3d& rotation) {
+// σ of each bond: the table's where it is taken, else s |t|.
+Supercell build_supercell(const TightBindingModel& model, const Eigen::Vector3i& cells, const Eigen::Matrix3d& rotation,
+                          bool table_sigma, double ratio) {
   const int molecules = model.size();
   const auto site = [&](int i, int j, int k, int m) { return ((i * cells(1) + j) * cells(2) + k) * molecules + m; };
   Supercell supercell;
@@ -53,6 +56,7 @@ Supercell build_supercell(const TightBindingModel& model, const Eigen::Vector3i&
           bond.to = site(wrapped(i + hop.translation(0), cells(0)), wrapped(j + hop.translation(1), cells(1)),
                          wrapped(k + hop.translation(2), cells(2)), hop.b);
           bond.t = hop.t;
+          bond.sigma = table_sigma ? *hop.sigma_ev : ratio * std::abs(hop.t);
           // R_n + r_b − r_a, fractional → Cartesian (Å) → the tensor's frame:
           // the displacement itself, not a difference of wrapped positions,
           // so that [H, X] is exact under periodic boundary conditions.
@@ -65,12 +69,11 @@ Supercell build_supercell(const TightBindingModel& model, const Eigen::Vector3i&
 // The carrier's Hamiltonian of one realisation: couplings t + δ with δ
 // Gaussian of standard deviation s |t|, then the carrier's sign (holes see
 // −H: their energies are −E).
-std::vector<SupercellBond> disordered_bonds(const Supercell& supercell, double sign, double ratio,
-                                            std::mt19937_64& engine) {
+std::vector<SupercellBond> disordered_bonds(const Supercell& supercell, double sign, std::mt19937_64& engine) {
   std::vector<SupercellBond> bonds;
   bonds.reserve(supercell.bonds.size());
   for (const CellBond& cell_bond : supercell.bonds) {
-    const double t = cell_bond.t + ratio * std::abs(cell_bond.t) * mobility::standard_normal(engine);
+    const double t = cell_bond.t + cell_bond.sigma * mobility::standard_normal(engine);
     bonds.push_back(SupercellBond{cell_bond.from, cell_bond.to, sign * t, cell_bond.r});
   }
   return bonds;
@@ -160,13 +163,28 @@ TransientLocalisation transient_localisation(const TightBindingModel& model, boo
   for (const Hopping& hop : model.hoppings) coupled = coupled || hop.t != 0;
   if (!coupled) throw InputError("no pair has a non-zero coupling, expected couplings that connect the molecules");
 
+  // The table's disorder where every bond carries it and it is not overridden.
+  bool table_has_sigma = !model.hoppings.empty(), table_has_omega = !model.hoppings.empty();
+  double weight = 0, weighted_omega = 0;
+  for (const Hopping& hop : model.hoppings) {
+    table_has_sigma = table_has_sigma && hop.sigma_ev.has_value();
+    table_has_omega = table_has_omega && hop.sigma_ev.has_value() && hop.hbar_omega_mev.has_value();
+    if (hop.sigma_ev && hop.hbar_omega_mev) {
+      weight += *hop.sigma_ev * *hop.sigma_ev;
+      weighted_omega += *hop.sigma_ev * *hop.sigma_ev * *hop.hbar_omega_mev;
+    }
+  }
+  const bool table_sigma = options.table_sigma && table_has_sigma;
+  const bool table_omega = options.table_omega && table_has_omega && weight > 0;
+  const double omega_meV = table_omega ? weighted_omega / weight : options.omega_meV;
+
   const Eigen::Matrix3d rotation = mobility::standard_frame(model.lattice);
-  const Supercell supercell = build_supercell(model, cells, rotation);
+  const Supercell supercell = build_supercell(model, cells, rotation, table_sigma, options.disorder_ratio);
   const double sign = holes ? -1.0 : 1.0;
   std::vector<double> onsite;
   for (const double level : supercell.onsite) onsite.push_back(sign * level);
   const double kt = kBoltzmann_eV_per_K * temperature;
-  const double omega = options.omega_meV / kMeVPerEV;  // eV
+  const double omega = omega_meV / kMeVPerEV;  // eV
 
   const auto count = static_cast<size_t>(options.realisations);
   std::vector<Eigen::Matrix3d> samples(count);
@@ -174,7 +192,7 @@ TransientLocalisation transient_localisation(const TightBindingModel& model, boo
     std::seed_seq seeds{static_cast<std::uint64_t>(options.seed), static_cast<std::uint64_t>(r)};
     std::mt19937_64 engine(seeds);
     samples[r] =
-        transient_length_squared(onsite, disordered_bonds(supercell, sign, options.disorder_ratio, engine), kt, omega);
+        transient_length_squared(onsite, disordered_bonds(supercell, sign, engine), kt, omega);
   });
 
   // μ = e L² / (2 τ_in k_BT) with τ_in = ħ/ω: L² in cm², ω/ħ in 1/s, k_BT
@@ -215,6 +233,9 @@ TransientLocalisation transient_localisation(const TightBindingModel& model, boo
   result.length_squared_error = error;
   result.supercell = cells;
   result.sites = static_cast<int>(sites);
+  result.sigma_from_table = table_sigma;
+  result.omega_from_table = table_omega;
+  result.omega_meV = omega_meV;
   return result;
 }
 

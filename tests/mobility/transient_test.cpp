@@ -127,6 +127,40 @@ CouplingTable square_lattice() {
   return make_table(orthorhombic(5, 5, 12), {{}}, {{0, 0, {1, 0, 0}, 0.03}, {0, 0, {0, 1, 0}, 0.03}});
 }
 
+// A table that carries the crystal's disorder is taken as it stands: σ_ij
+// of each bond set to s |t_ij| gives, realisation by realisation, the
+// lengths of the ratio s; ħ/τ_in is the σ²-weighted mean of the bonds' ħω̄;
+// and --disorder-ratio and --omega override both.
+TEST(TransientLocalisation, TheTablesOwnDisorderIsTakenUnlessOverridden) {
+  CouplingTable table = make_table(orthorhombic(5, 6, 12), {{}}, {{0, 0, {1, 0, 0}, 0.04}, {0, 0, {0, 1, 0}, -0.01}});
+  const double ratio = 0.3;
+  const std::vector<double> hw{4.0, 8.0};  // meV, per bond
+  for (std::size_t p = 0; p < table.pairs.size(); ++p) {
+    PairCoupling& c = table.pairs[p].orbitals.at("HOMO");
+    c.sigma_ev = ratio * std::abs(*c.t_eff);
+    c.hbar_omega_mev = hw[p];
+  }
+  const double expected_omega = (0.04 * 0.04 * 4.0 + 0.01 * 0.01 * 8.0) / (0.04 * 0.04 + 0.01 * 0.01);
+  TransientOptions from_table = options(0.9, 8, {16, 8, 1});
+  from_table.omega_meV = 99;  // not used: the table has its own
+  const TransientLocalisation a = transient_localisation(model_of(table), true, 300, from_table);
+  EXPECT_TRUE(a.sigma_from_table);
+  EXPECT_TRUE(a.omega_from_table);
+  EXPECT_NEAR(a.omega_meV, expected_omega, 1e-12);
+  TransientOptions by_ratio = options(ratio, 8, {16, 8, 1});
+  by_ratio.omega_meV = expected_omega;
+  by_ratio.table_sigma = by_ratio.table_omega = false;
+  const TransientLocalisation b = transient_localisation(model_of(table), true, 300, by_ratio);
+  EXPECT_FALSE(b.sigma_from_table);
+  EXPECT_FALSE(b.omega_from_table);
+  EXPECT_LT((a.length_squared - b.length_squared).norm(), 1e-12 * b.length_squared.norm());
+  // A table without σ keeps to the ratio and ħ/τ_in given.
+  const CouplingTable plain = make_table(orthorhombic(5, 6, 12), {{}}, {{0, 0, {1, 0, 0}, 0.04}});
+  const TransientLocalisation c = transient_localisation(model_of(plain), true, 300, from_table);
+  EXPECT_FALSE(c.sigma_from_table);
+  EXPECT_EQ(c.omega_meV, 99);
+}
+
 TEST(TransientLocalisation, SquareLatticeIsIsotropic) {
   const TransientLocalisation tl = transient_localisation(model_of(square_lattice()), true, 300, options(0.5, 40, {14, 14, 1}));
   const Eigen::Matrix3d& l2 = tl.length_squared;
