@@ -1,5 +1,6 @@
 #include "mobility/command_line.h"
 
+#include "qorn/errors.hpp"
 #include "support/options.h"
 #include "support/text.h"
 
@@ -110,10 +111,11 @@ MobilityCommand parse_command_line(const std::vector<std::string>& arguments) {
              [&](const std::string& v) { options.temperature = positive("--temperature", v, "a positive temperature in K"); }),
       valued("--model",
              [&](const std::string& v) {
-               if (v == "hopping") options.model = MobilityModel::kHopping;
-               else if (v == "band") options.model = MobilityModel::kBand;
-               else if (v == "transient") options.model = MobilityModel::kTransient;
-               else throw UsageError("--model: expected hopping, band or transient, found " + support::shown(v));
+               try {
+                 options.model = mobility_model("--model", v);
+               } catch (const InputError& e) {
+                 throw UsageError(e.what() + (", found " + support::shown(v)));
+               }
              }),
       valued("--lambda",
              [&](const std::string& v) { options.lambda = positive("--lambda", v, "a positive reorganisation energy in eV"); }),

@@ -12,16 +12,6 @@ namespace {
 constexpr const char* kFrame = "Cartesian, a along x, b in the xy plane";
 
 const char* carrier(const MobilityOptions& options) { return options.orbital == "HOMO" ? "holes" : "electrons"; }
-const char* coupling(const MobilityOptions& options) { return options.coupling == CouplingKind::kT ? "t" : "t_eff"; }
-const char* model_name(const MobilityOptions& options) {
-  switch (options.model) {
-    case MobilityModel::kHopping: return "hopping";
-    case MobilityModel::kBand: return "band";
-    case MobilityModel::kTransient: return "transient";
-  }
-  return "";
-}
-
 std::string number(const char* format, double x) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, format, x);
@@ -72,14 +62,14 @@ std::string text_report(const MobilityResult& result) {
   const MobilityOptions& o = result.options;
   std::ostringstream out;
   out << "qorn-mobility: " << result.source << "\n";
-  out << "Model: " << model_name(o);
+  out << "Model: " << mobility_model_name(o.model);
   if (o.model == MobilityModel::kHopping)
     out << (o.kmc ? " (Marcus rates, kinetic Monte Carlo)" : " (Marcus rates, exact steady state of the master equation)");
   else if (o.model == MobilityModel::kBand)
     out << " (Boltzmann transport, constant relaxation time)";
   else
     out << " (transient localisation, mu = e L^2 / (2 tau_in kB T))";
-  out << "\nCarriers: " << carrier(o) << " in the " << o.orbital << ", coupling " << coupling(o) << "\n";
+  out << "\nCarriers: " << carrier(o) << " in the " << o.orbital << ", coupling " << coupling_name(o.coupling) << "\n";
   out << "Temperature: " << o.temperature << " K\n";
   if (o.model == MobilityModel::kHopping) {
     if (result.lambda) out << "Reorganisation energy: " << *result.lambda << " eV\n";
@@ -123,10 +113,10 @@ nlohmann::json json_report(const MobilityResult& result) {
   const MobilityOptions& o = result.options;
   nlohmann::json out = tensor_json(result.mobility);
   out["source"] = result.source;
-  out["model"] = model_name(o);
+  out["model"] = mobility_model_name(o.model);
   out["orbital"] = o.orbital;
   out["carrier"] = carrier(o);
-  out["coupling"] = coupling(o);
+  out["coupling"] = coupling_name(o.coupling);
   out["temperature"] = o.temperature;
   out["frame"] = kFrame;
   out["units"] = {{"mobility", "cm2/(V s)"}, {"temperature", "K"}, {"lambda", "eV"}, {"tau", "fs"}};
