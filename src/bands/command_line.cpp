@@ -82,18 +82,9 @@ BandsCommand parse_command_line(const std::vector<std::string>& arguments) {
       valued("--fermi-plane", [&](const std::string& v) { options.fermi_plane = parse_k_plane(v); }),
       valued("--fermi-grid", [&](const std::string& v) { options.fermi_grid = whole_value("--fermi-grid", v, 2, kMostPoints); }),
       valued("--masses", [&](const std::string& v) { options.masses = carriers(quoted("--masses", v), v); }),
-      valued("--plot", [&](const std::string& v) { command.plot = v; }),
-      valued("--json", [&](const std::string& v) { command.json = v; }),
   };
-  const support::CommandLine line = support::read_command_line(arguments, table, "qorn-bands");
-  command.help = line.help;
-  if (command.help) return command;
-  if (line.operands.empty())
-    throw UsageError("no pair table given (usage: qorn-bands PAIRS.json [options], see --help)");
-  if (line.operands.size() > 1)
-    throw UsageError("a second input file " + support::shown(line.operands[1]) + " after " +
-                     support::shown(line.operands[0]) + ": expected one pair table");
-  command.input = line.operands.front();
+  static_cast<support::PairTableCommandLine&>(command) =
+      support::read_pair_table_command_line(arguments, table, "qorn-bands");
   return command;
 }
 

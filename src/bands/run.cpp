@@ -11,12 +11,7 @@
 namespace qorn::bands {
 
 int run_bands(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  return support::run_reporting_failures("qorn-bands", err, [&] {
-    const BandsCommand command = parse_command_line(arguments);
-    if (command.help) {
-      out << usage();
-      return support::kExitSuccess;
-    }
+  return support::run_command("qorn-bands", arguments, out, err, parse_command_line, usage(), [&](const BandsCommand& command) {
     if (command.plot) support::check_plot_prefix(*command.plot);
     const CouplingTable table = read_coupling_table(command.input);
     const BandsResult result = analyse_bands(table, command.options, err);

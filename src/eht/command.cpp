@@ -124,12 +124,7 @@ std::string file_name(const std::string& path) { return std::filesystem::path(pa
 }  // namespace
 
 int run_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  return support::run_reporting_failures("qorn-eht", err, [&] {
-    const Arguments args = parse_arguments(arguments);
-    if (args.help) {
-      out << kUsage;
-      return support::kExitSuccess;
-    }
+  return support::run_command("qorn-eht", arguments, out, err, parse_arguments, kUsage, [&](const Arguments& args) {
     const EhtParameters parameters = eht_parameters_with(args.parameter_files);
     RunDescription run;
     run.parameters = parameter_sources(args.parameter_files);

@@ -1,7 +1,6 @@
 #include "eht/parameters.h"
 
 #include <cctype>
-#include <cstdio>
 #include <map>
 
 #include "eht/contraction.h"
@@ -45,11 +44,7 @@ bool parse_shell(const std::string& field, int& n, int& l) {
   return false;
 }
 
-std::string number_text(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
+std::string number_text(double value) { return support::format("%.6g", value); }
 
 struct ElementInFile {
   EhtElement element;

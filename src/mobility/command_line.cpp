@@ -157,18 +157,10 @@ MobilityCommand parse_command_line(const std::vector<std::string>& arguments) {
                transient.supercell = supercell_value(v);
                transient_settings = true;
              }),
-      valued("--json", [&](const std::string& v) { command.json = v; }),
-      valued("--plot", [&](const std::string& v) { command.plot = v; }),
   };
-  const support::CommandLine line = support::read_command_line(arguments, table, "qorn-mobility");
-  command.help = line.help;
+  static_cast<support::PairTableCommandLine&>(command) =
+      support::read_pair_table_command_line(arguments, table, "qorn-mobility");
   if (command.help) return command;
-  if (line.operands.empty())
-    throw UsageError("no pair table given (usage: qorn-mobility PAIRS.json [options], see --help)");
-  if (line.operands.size() > 1)
-    throw UsageError("a second input file " + support::shown(line.operands[1]) + " after " +
-                     support::shown(line.operands[0]) + ": expected one pair table");
-  command.input = line.operands.front();
   if (kmc_settings && !kmc) throw UsageError("--trajectories and --hops set up --kmc: expected --kmc with them");
   if (seed && !kmc && options.model != MobilityModel::kTransient)
     throw UsageError("--seed belongs to --kmc and --model transient: expected one of them with it");

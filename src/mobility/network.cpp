@@ -1,6 +1,8 @@
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <sstream>
+#include <utility>
 
 #include "mobility/frame.h"
 #include "qorn/errors.hpp"
@@ -48,18 +50,22 @@ double marcus_rate(double t_eV, double delta_e_eV, double lambda_eV, double kt_e
          std::exp(-activation);
 }
 
+namespace {
+
+constexpr std::array<std::pair<MobilityModel, const char*>, 3> kModelNames{
+    {{MobilityModel::kHopping, "hopping"}, {MobilityModel::kBand, "band"}, {MobilityModel::kTransient, "transient"}}};
+
+}  // namespace
+
 const char* mobility_model_name(MobilityModel model) {
-  switch (model) {
-    case MobilityModel::kHopping: return "hopping";
-    case MobilityModel::kBand: return "band";
-    case MobilityModel::kTransient: return "transient";
-  }
+  for (const auto& [value, name] : kModelNames)
+    if (value == model) return name;
   return "";
 }
 
 MobilityModel mobility_model(const std::string& setting, const std::string& name) {
-  for (const MobilityModel model : {MobilityModel::kHopping, MobilityModel::kBand, MobilityModel::kTransient})
-    if (name == mobility_model_name(model)) return model;
+  for (const auto& [value, model_name] : kModelNames)
+    if (name == model_name) return value;
   throw InputError(setting + ": expected hopping, band or transient");
 }
 

@@ -1,9 +1,9 @@
 #include "mobility/report.h"
 
-#include <cstdio>
 #include <sstream>
 
 #include "qorn/units.hpp"
+#include "support/text.h"
 
 namespace qorn::mobility {
 
@@ -12,31 +12,25 @@ namespace {
 constexpr const char* kFrame = "Cartesian, a along x, b in the xy plane";
 
 const char* carrier(const MobilityOptions& options) { return options.orbital == "HOMO" ? "holes" : "electrons"; }
-std::string number(const char* format, double x) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, x);
-  return buffer;
-}
-
 void write_tensor(std::ostringstream& out, const MobilityTensor& mu) {
   out << "Mobility tensor, cm2/(V s) (" << kFrame << "):\n";
   for (int i = 0; i < 3; ++i) {
     out << "  ";
-    for (int j = 0; j < 3; ++j) out << number(" %12.5g", mu.tensor(i, j));
+    for (int j = 0; j < 3; ++j) out << support::format(" %12.5g", mu.tensor(i, j));
     if (mu.tensor_error) {
       out << "   +/-";
-      for (int j = 0; j < 3; ++j) out << number(" %10.2g", (*mu.tensor_error)(i, j));
+      for (int j = 0; j < 3; ++j) out << support::format(" %10.2g", (*mu.tensor_error)(i, j));
     }
     out << "\n";
   }
   out << "Principal values, cm2/(V s), and directions (x, y, z):\n";
   for (const PrincipalMobility& p : mu.principal)
-    out << "  " << number("%12.5g", p.value) << "   (" << number("%8.4f", p.direction(0)) << ","
-        << number("%8.4f", p.direction(1)) << "," << number("%8.4f", p.direction(2)) << ")\n";
+    out << "  " << support::format("%12.5g", p.value) << "   (" << support::format("%8.4f", p.direction(0)) << ","
+        << support::format("%8.4f", p.direction(1)) << "," << support::format("%8.4f", p.direction(2)) << ")\n";
   out << "Along the lattice vectors, cm2/(V s):\n";
   for (int i = 0; i < 3; ++i) {
-    out << "  " << "abc"[i] << "  " << number("%12.5g", mu.axes(i));
-    if (mu.axes_error) out << "  +/- " << number("%.2g", (*mu.axes_error)(i));
+    out << "  " << "abc"[i] << "  " << support::format("%12.5g", mu.axes(i));
+    if (mu.axes_error) out << "  +/- " << support::format("%.2g", (*mu.axes_error)(i));
     out << "\n";
   }
 }
@@ -85,16 +79,16 @@ std::string text_report(const MobilityResult& result) {
     const TransientOptions& t = *o.transient;
     const TransientLocalisation& tl = *result.transient;
     out << "Dynamic disorder: sd(t_ij) = " << t.disorder_ratio << " |t_ij|; hbar/tau_in = " << t.omega_meV
-        << " meV (tau_in = " << number("%.4g", kHbar_eVs / (t.omega_meV / kMeVPerEV) / kSecondsPerFemtosecond) << " fs)\n";
+        << " meV (tau_in = " << support::format("%.4g", kHbar_eVs / (t.omega_meV / kMeVPerEV) / kSecondsPerFemtosecond) << " fs)\n";
     out << "Supercell: " << tl.supercell(0) << " x " << tl.supercell(1) << " x " << tl.supercell(2) << " cells, "
         << tl.sites << " molecules; " << t.realisations << " disorder realisations, seed " << t.seed
         << "; errors are standard errors over the realisations\n";
     out << "\nSquared transient-localisation length L^2, angstrom^2 (" << kFrame << "):\n";
     for (int i = 0; i < 3; ++i) {
       out << "  ";
-      for (int j = 0; j < 3; ++j) out << number(" %12.5g", tl.length_squared(i, j));
+      for (int j = 0; j < 3; ++j) out << support::format(" %12.5g", tl.length_squared(i, j));
       out << "   +/-";
-      for (int j = 0; j < 3; ++j) out << number(" %10.2g", tl.length_squared_error(i, j));
+      for (int j = 0; j < 3; ++j) out << support::format(" %10.2g", tl.length_squared_error(i, j));
       out << "\n";
     }
   } else {
