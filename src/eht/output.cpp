@@ -215,7 +215,7 @@ class JsonWriter {
 
 }  // namespace
 
-std::string report_text(const RunDescription& run, const EhtResult& result, const Populations& populations) {
+std::string report_text(const EhtRunDescription& run, const EhtResult& result, const MullikenPopulations& populations) {
   const Frontier f = frontier(result);
   const std::vector<BasisFunction> functions = basis_functions(result.basis);
   std::string out;
@@ -264,7 +264,7 @@ std::string report_text(const RunDescription& run, const EhtResult& result, cons
   return out;
 }
 
-void write_json(const RunDescription& run, const EhtResult& result, const Populations& populations,
+void write_json(const EhtRunDescription& run, const EhtResult& result, const MullikenPopulations& populations,
                 const std::function<void(std::string_view)>& sink) {
   const Frontier f = frontier(result);
   JsonWriter j(sink);
@@ -375,10 +375,14 @@ void write_json(const RunDescription& run, const EhtResult& result, const Popula
   j.finish();
 }
 
-std::string json_text(const RunDescription& run, const EhtResult& result, const Populations& populations) {
+}  // namespace qorn::eht
+
+namespace qorn {
+
+std::string eht_json(const EhtRunDescription& run, const EhtResult& result, const MullikenPopulations& populations) {
   std::string out;
-  write_json(run, result, populations, [&](std::string_view piece) { out += piece; });
+  eht::write_json(run, result, populations, [&](std::string_view piece) { out += piece; });
   return out;
 }
 
-}  // namespace qorn::eht
+}  // namespace qorn

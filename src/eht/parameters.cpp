@@ -165,12 +165,6 @@ class ParameterLine {
 
 }  // namespace
 
-std::vector<std::string> parameter_sources(const std::vector<std::string>& files) {
-  std::vector<std::string> sources{kDefaultParametersName};
-  sources.insert(sources.end(), files.begin(), files.end());
-  return sources;
-}
-
 std::map<std::string, std::string> parameter_origins(const std::vector<std::string>& files) {
   std::map<std::string, std::string> origins;
   for (const auto& [symbol, element] : default_eht_parameters().elements) origins[symbol] = kDefaultParametersName;

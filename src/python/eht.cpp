@@ -1,6 +1,7 @@
 // The extended-Hückel stage (qorn/eht.hpp): parameters, options, run_eht
 // and its EhtResult; and the run of qorn-eht on an XYZ file or a Molecule
-// (qorn.eht), with the command's populations and JSON: EhtRun.
+// (qorn.eht), with its Mulliken populations and JSON (qorn/eht_run.hpp):
+// EhtRun.
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,12 +10,10 @@
 
 #include <pybind11/stl.h>
 
-#include "eht/analysis.h"
-#include "eht/output.h"
-#include "eht/parameters.h"
 #include "eht/xyz.h"
 #include "python/values.h"
 #include "qorn/eht.hpp"
+#include "qorn/eht_run.hpp"
 
 namespace qorn::python {
 
@@ -22,14 +21,14 @@ namespace {
 
 // Everything qorn-eht prints or writes for one molecule.
 struct EhtRun {
-  eht::RunDescription description;
+  EhtRunDescription description;
   EhtResult result;
-  eht::Populations populations;
+  MullikenPopulations populations;
 };
 
 // The built-in table with the parameter files over it, as qorn-eht reads them.
 EhtParameters eht_parameters(const std::vector<std::string>& files, EhtRun& run) {
-  run.description.parameters = eht::parameter_sources(files);
+  run.description.parameters = eht_parameter_sources(files);
   return eht_parameters_with(files);
 }
 
@@ -41,7 +40,7 @@ void solve(EhtRun& run, const Molecule& molecule, const EhtParameters& parameter
   } catch (const InputError& e) {
     throw InputError(run.description.input + ": " + e.what());
   }
-  run.populations = eht::mulliken_populations(run.result, parameters);
+  run.populations = mulliken_populations(run.result, parameters);
 }
 
 std::shared_ptr<EhtRun> eht_file(const std::string& path, const EhtOptions& options,
@@ -77,7 +76,7 @@ py::list basis_list(const EhtResult& result) {
     entry["n"] = f.n;
     entry["l"] = f.l;
     entry["m"] = f.m;
-    entry["label"] = eht::function_label(f.n, f.l, f.m);
+    entry["label"] = function_label(f.n, f.l, f.m);
     list.append(entry);
   }
   return list;
@@ -226,7 +225,7 @@ void add_eht(py::module_& module) {
       .def_property_readonly(
           "mulliken",
           [](py::object self) {
-            const eht::Populations& p = run_of(self).populations;
+            const MullikenPopulations& p = run_of(self).populations;
             py::dict d;
             d["gross_populations"] = vector_view(p.gross, self);
             d["atomic_populations"] = vector_view(p.atoms, self);
@@ -236,7 +235,7 @@ void add_eht(py::module_& module) {
           "Mulliken populations (electrons) per basis function and atom, atomic charges (e)")
       .def(
           "to_json",
-          [](const EhtRun& r) { return eht::json_text(r.description, r.result, r.populations); },
+          [](const EhtRun& r) { return eht_json(r.description, r.result, r.populations); },
           "the JSON document qorn-eht --json writes for the same input")
       .def("__repr__", [](const EhtRun& r) {
         return "<qorn.EhtRun " + r.description.input + ": " + std::to_string(r.result.molecule.atoms.size()) +
