@@ -243,6 +243,32 @@ void add_eht(py::module_& module) {
                std::to_string(r.result.homo) + ">";
       });
 
+  py::class_<MullikenPopulations> populations(module, "MullikenPopulations",
+                                              "Mulliken populations of an EhtResult: electrons per basis function "
+                                              "(gross) and per atom (atoms), atomic charges (e)");
+  populations
+      .def_property_readonly(
+          "gross", [](py::object self) { return vector_view(self.cast<const MullikenPopulations&>().gross, self); },
+          "electrons per basis function")
+      .def_property_readonly(
+          "atoms", [](py::object self) { return vector_view(self.cast<const MullikenPopulations&>().atoms, self); },
+          "electrons per atom")
+      .def_property_readonly(
+          "charges", [](py::object self) { return vector_view(self.cast<const MullikenPopulations&>().charges, self); },
+          "valence electrons of the element minus the atom's population (e)");
+  comparable(populations);
+  module.def(
+      "mulliken_populations",
+      [](const EhtResult& result, std::optional<EhtParameters> parameters) {
+        return mulliken_populations(result, parameters ? *parameters : default_eht_parameters());
+      },
+      py::arg("result"), py::arg("parameters") = py::none(),
+      "the Mulliken populations of a result; parameters (for the valence electrons) default to the built-in table");
+  module.def("function_label", &function_label, py::arg("n"), py::arg("l"), py::arg("m"),
+             "\"2s\", \"2p_y\", \"3d_x2-y2\": the shell and real orbital of a basis function");
+  module.def("eht_parameter_sources", &eht_parameter_sources, py::arg("files"),
+             "the tables a run with these parameter files computes with, as a report names them, built-in first");
+
   module.def("eht_file", &eht_file, py::arg("path"), py::arg("options"), py::arg("parameters"));
   module.def("eht_molecule", &eht_molecule, py::arg("name"), py::arg("molecule"), py::arg("options"),
              py::arg("parameters"));

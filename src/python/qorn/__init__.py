@@ -71,6 +71,7 @@ from ._qorn import (BOLTZMANN_EV_PER_K, DEFAULT_SUPERCELL_LENGTH_ANGSTROM, HBAR_
                     MOST_SUPERCELL_SITES, BandMobility, HoppingNetwork, KineticMonteCarloOptions, MobilityOptions,
                     MobilityResult, MobilityTensor, NetworkBond, PrincipalMobility, SupercellBond,
                     TransientLocalisation, TransientOptions, band_mobility, carrier_mobility,
+                    MullikenPopulations, eht_parameter_sources, function_label, mulliken_populations,
                     check_mobility_options, hopping_mobility, hopping_network, kinetic_monte_carlo_mobility,
                     marcus_rate, mobility_tensor, stationary_occupations, transient_length_squared,
                     transient_localisation, transient_supercell)
