@@ -18,11 +18,7 @@ double positive(const std::string& option, const std::string& text, const char* 
 
 // "N1,N2,N3": cells of the supercell along a, b, c, each at least 1.
 Eigen::Vector3i supercell_value(const std::string& text) {
-  std::vector<std::string> fields(1);
-  for (const char c : text) {
-    if (c == ',') fields.emplace_back();
-    else fields.back() += c;
-  }
+  const std::vector<std::string> fields = support::split(text, ',');
   if (fields.size() != 3)
     throw UsageError("--supercell: expected three cell counts N1,N2,N3 such as 8,10,5, found " + support::shown(text));
   Eigen::Vector3i cells;
