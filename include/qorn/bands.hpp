@@ -33,6 +33,7 @@ struct BandsOptions {
   std::optional<KPlane> fermi_plane;    // none: default_k_plane
   int fermi_grid = 400;                 // grid cells per side of the Fermi section
   std::vector<Carrier> masses;          // effective masses asked for
+  friend bool operator==(const BandsOptions&, const BandsOptions&) = default;
 };
 
 struct BandsResult {

@@ -29,6 +29,7 @@ struct TightBindingOptions {
   std::string orbital = "HOMO";
   CouplingKind coupling = CouplingKind::kTEff;
   OnsiteEnergies onsite = OnsiteEnergies::kLevels;
+  friend bool operator==(const TightBindingOptions&, const TightBindingOptions&) = default;
 };
 
 // The names of the choices, as the reports write them and the command

@@ -316,9 +316,10 @@ void add_bands(py::module_& module) {
       });
 
   const BandsOptions defaults;
-  py::class_<BandsOptions>(module, "BandsOptions",
+  py::class_<BandsOptions> options_class(module, "BandsOptions",
                                   "The options of qorn-bands, checked as the command line checks them; the defaults "
-                                  "are the command's, None its automatic choice.")
+                                  "are the command's, None its automatic choice.");
+  options_class
       .def(py::init(&bands_options), py::arg("orbital") = defaults.model.orbital,
            py::arg("coupling") = std::string(coupling_name(defaults.model.coupling)),
            py::arg("onsite") = std::string(onsite_name(defaults.model.onsite)), py::arg("path") = py::none(),
@@ -340,6 +341,7 @@ void add_bands(py::module_& module) {
         for (const Carrier c : o.masses) names.push_back(carrier_name(c));
         return names;
       });
+  comparable(options_class);
 
   module.def(
       "analyse_bands",
