@@ -114,6 +114,11 @@ def test_settings_of_another_model_are_refused(options, words):
         qorn.carrier_mobility(qorn.read_coupling_table(str(TABLE)), options)
 
 
+def test_none_leaves_the_librarys_default(tmp_path):
+    assert qorn.mobility(TABLE, orbital=None, coupling=None, temperature=None, model=None, lambda_=0.138) == \
+        command_document(tmp_path, "--lambda", "0.138")
+
+
 def test_a_crystal_result_goes_straight_in():
     # The committed table is the standard model's.
     crystal = qorn.crystal(ANTHRACENE_CIF, model="eht", progress=lambda done, total: None)

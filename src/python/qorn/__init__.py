@@ -244,6 +244,11 @@ def mobility(pairs, orbital=_MOBILITY.orbital, coupling=_MOBILITY.coupling, temp
     The command's warnings (a band mobility whose k mesh did not converge) are issued as
     UserWarning.  qorn.carrier_mobility(table, options) gives the MobilityResult itself.
     """
+    # None leaves the library's default, MobilityOptions()'s.
+    orbital = _MOBILITY.orbital if orbital is None else orbital
+    coupling = _MOBILITY.coupling if coupling is None else coupling
+    temperature = _MOBILITY.temperature if temperature is None else temperature
+    model = _MOBILITY.model if model is None else model
     walks = {name: value for name, value in (("trajectories", trajectories), ("hops", hops)) if value is not None}
     if walks and not kmc:
         raise ValueError(" and ".join(walks) + " set up kmc: expected kmc=True with them")
