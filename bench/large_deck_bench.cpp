@@ -1,4 +1,4 @@
-// The large deck (tests/support/large_deck.h: six MO sets of 136 basis
+// The large deck (tests/classic_support/large_deck.h: six MO sets of 136 basis
 // functions, 30 requests) evaluated both ways side by side:
 //  - BM_LargeDeck: the whole run in memory, deck and MO files parsed, basis
 //    set up, echo, interaction pass and report written;
@@ -22,8 +22,8 @@
 #include "geometry/cell.h"
 #include "interaction/calcsh.h"
 #include "interaction/mo_overlap.h"
-#include "support/job_in_memory.h"
-#include "support/large_deck.h"
+#include "classic_support/job_in_memory.h"
+#include "classic_support/large_deck.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Whole-program fuzz target: each input is a deck and up to three MO files
-// (split as tests/support/run_input.h describes), written into a scratch
+// (split as tests/classic_support/run_input.h describes), written into a scratch
 // directory of this process and run there as a user would run the program.
 // Besides the sanitizers and the job state's index checks, every run must
 // end either with status 0 and nothing on standard error but located
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "driver/program.h"
-#include "support/run_input.h"
+#include "classic_support/run_input.h"
 
 namespace {
 

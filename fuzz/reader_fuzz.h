@@ -39,7 +39,7 @@ void remove_scratch_file(const std::string& path);
 std::string refusal_fault(std::string_view message, const std::string& path, std::string_view text);
 
 // A diagnostic is one short line whatever the input (what
-// tests/toolsupport/malformed_input_test.cpp asks of the commands, whose
+// tests/support/malformed_input_test.cpp asks of the commands, whose
 // prefix "qorn-mobility: " and newline count there too, within 600 bytes).
 inline constexpr std::size_t kMaxDiagnosticBytes = 580;
 

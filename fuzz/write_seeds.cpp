@@ -1,6 +1,6 @@
 // Writes the fuzzing seed corpus: the ethylene example, the fixture decks
 // and MO files the tests build, and the kept regression inputs, each as one
-// run input (tests/support/run_input.h).
+// run input (tests/classic_support/run_input.h).
 //
 //   qorn_fuzz_seeds <source dir> <seed dir>
 #include <cstdio>
@@ -10,9 +10,9 @@
 #include <string>
 
 #include "input/small_job.h"
-#include "support/deck_builder.h"
-#include "support/run_input.h"
-#include "support/run_qorn.h"
+#include "classic_support/deck_builder.h"
+#include "classic_support/run_input.h"
+#include "classic_support/run_qorn.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <sstream>
 
-#include "bands/analysis.h"
 #include "qorn/band_structure.hpp"
+#include "qorn/bands.hpp"
 #include "qorn/effective_mass.hpp"
 #include "qorn/fermi_surface.hpp"
 #include "qorn/coupling_table.hpp"
@@ -100,11 +100,11 @@ BENCHMARK(BM_AnthraceneEffectiveMass)->Unit(benchmark::kMicrosecond);
 // masses), without writing.
 void BM_AnthraceneWholeAnalysis(benchmark::State& state) {
   const qorn::CouplingTable table = qorn::read_coupling_table(kAnthracene);
-  qorn::bands::BandsOptions options;
+  qorn::BandsOptions options;
   options.electrons = 1.5;
   options.masses = {qorn::Carrier::kHoles, qorn::Carrier::kElectrons};
   std::ostringstream progress;
-  for (auto _ : state) benchmark::DoNotOptimize(qorn::bands::analyse(table, options, progress));
+  for (auto _ : state) benchmark::DoNotOptimize(qorn::analyse_bands(table, options, progress));
 }
 BENCHMARK(BM_AnthraceneWholeAnalysis)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include <Eigen/Dense>
 
@@ -23,6 +25,12 @@ namespace qorn {
 inline constexpr double kHbarSquaredOverElectronMassEvA2 = 1973.269804 * 1973.269804 / 510998.95;
 
 enum class Carrier { kHoles, kElectrons };
+
+// "holes", "electrons"; and the carriers a name asks for: "holes",
+// "electrons" or "both" (holes first).  Throws qorn::InputError
+// "<setting>: expected holes, electrons or both".
+const char* carrier_name(Carrier carrier);
+std::vector<Carrier> carriers(const std::string& setting, const std::string& name);
 
 struct PrincipalMass {
   double inverse_mass = 0;            // 1/m_e

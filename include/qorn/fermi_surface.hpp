@@ -20,6 +20,7 @@ struct KPlane {
   int u = 0;  // axes 0, 1, 2 for a*, b*, c*
   int v = 1;
   double offset = 0;  // fractional coordinate along the third axis
+  friend bool operator==(const KPlane&, const KPlane&) = default;
 };
 
 // The plane of the two axes of largest dispersion (axis_dispersion_weights).

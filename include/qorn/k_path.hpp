@@ -14,6 +14,7 @@ namespace qorn {
 struct KPathPoint {
   std::string label;  // "G" is drawn as Γ
   Eigen::Vector3d k = Eigen::Vector3d::Zero();
+  friend bool operator==(const KPathPoint&, const KPathPoint&) = default;
 };
 
 using KPath = std::vector<KPathPoint>;

@@ -39,6 +39,13 @@ inline constexpr double kSecondsPerFemtosecond = 1e-15;
 
 enum class MobilityModel { kHopping, kBand, kTransient };
 
+// "hopping", "band", "transient", as the reports write them; and back,
+// throwing qorn::InputError "<setting>: expected hopping, band or
+// transient" for another name (`setting` names the value as its caller
+// took it).
+const char* mobility_model_name(MobilityModel model);
+MobilityModel mobility_model(const std::string& setting, const std::string& name);
+
 struct KineticMonteCarloOptions {
   int trajectories = 2000;  // independent walks, each from the stationary occupations
   int hops = 1000;          // mean number of hops a walk lasts
@@ -132,8 +139,11 @@ struct HoppingNetwork {
 double marcus_rate(double t_eV, double delta_e_eV, double lambda_eV, double kt_eV);
 
 // Throws qorn::InputError naming `source` for an orbital other than HOMO or
-// LUMO, T ≤ 0, λ ≤ 0 or τ ≤ 0 (when given), and for transient localisation
-// s ≤ 0, ω ≤ 0, fewer than two realisations or a supercell below one cell.
+// LUMO, T ≤ 0, λ ≤ 0 or τ ≤ 0 (when given), for kinetic Monte Carlo fewer
+// than two walks or a walk without a hop, for transient localisation s ≤ 0,
+// ω ≤ 0, fewer than two realisations or a supercell below one cell, and for
+// the settings of another model than `options.model` (λ and kinetic Monte
+// Carlo belong to hopping, τ to band, `transient` to transient).
 void check_mobility_options(const MobilityOptions& options, const std::string& source);
 
 // The network of `table` for `options` (hopping model).  Throws

@@ -30,7 +30,18 @@ struct TightBindingOptions {
   std::string orbital = "HOMO";
   CouplingKind coupling = CouplingKind::kTEff;
   OnsiteEnergies onsite = OnsiteEnergies::kLevels;
+  friend bool operator==(const TightBindingOptions&, const TightBindingOptions&) = default;
 };
+
+// The names of the choices, as the reports write them and the command
+// lines and the Python package take them: "t", "t_eff"; "levels", "equal".
+// The readers throw qorn::InputError "<setting>: expected ..." for another
+// name, `setting` naming the value as its caller took it ("--coupling
+// \"J\"", "coupling \"J\"").
+const char* coupling_name(CouplingKind coupling);
+const char* onsite_name(OnsiteEnergies onsite);
+CouplingKind coupling_kind(const std::string& setting, const std::string& name);
+OnsiteEnergies onsite_energies(const std::string& setting, const std::string& name);
 
 // One listed pair: molecule b of cell R_n seen from molecule a of cell 0.
 struct Hopping {

@@ -1,8 +1,5 @@
 #include "bands/command_line.h"
 
-#include <cmath>
-
-#include "qorn/errors.hpp"
 #include "support/options.h"
 #include "support/text.h"
 
@@ -17,46 +14,6 @@ constexpr int kMostPoints = 1000000;  // k points along the path, mesh divisions
 std::string quoted(const std::string& option, const std::string& text) { return option + " " + support::shown(text); }
 
 }  // namespace
-
-CouplingKind coupling_kind(const std::string& setting, const std::string& name) {
-  if (name == "t") return CouplingKind::kT;
-  if (name == "t_eff") return CouplingKind::kTEff;
-  throw InputError(setting + ": expected t or t_eff");
-}
-
-const char* coupling_name(CouplingKind coupling) { return coupling == CouplingKind::kT ? "t" : "t_eff"; }
-
-const char* onsite_name(OnsiteEnergies onsite) { return onsite == OnsiteEnergies::kLevels ? "levels" : "equal"; }
-
-OnsiteEnergies onsite_energies(const std::string& setting, const std::string& name) {
-  if (name == "levels") return OnsiteEnergies::kLevels;
-  if (name == "equal") return OnsiteEnergies::kEqual;
-  throw InputError(setting + ": expected levels or equal");
-}
-
-std::vector<Carrier> carriers(const std::string& setting, const std::string& name) {
-  if (name == "holes") return {Carrier::kHoles};
-  if (name == "electrons") return {Carrier::kElectrons};
-  if (name == "both") return {Carrier::kHoles, Carrier::kElectrons};
-  throw InputError(setting + ": expected holes, electrons or both");
-}
-
-int whole_number(const std::string& setting, double value, int least) {
-  if (value != std::floor(value) || value < least || value > 1e6)
-    throw InputError(setting + ": expected a whole number from " + std::to_string(least) + " to 1000000");
-  return static_cast<int>(value);
-}
-
-double dos_width_mev(const std::string& setting, double mev) {
-  if (!(mev > 0) || !std::isfinite(mev)) throw InputError(setting + ": expected a positive width in meV");
-  return mev;
-}
-
-double electrons_per_molecule(const std::string& setting, double x) {
-  if (!(x > 0 && x <= 2))
-    throw InputError(setting + ": expected 0 < x ≤ 2 electrons per molecule in a band set of one orbital per molecule");
-  return x;
-}
 
 std::string usage() {
   return R"(Usage: qorn-bands PAIRS.json [options]
@@ -101,8 +58,9 @@ Energies in eV, k in 1/A (Cartesian) or fractional, masses in electron masses.
 )";
 }
 
-BandsOptions parse_command_line(const std::vector<std::string>& arguments) {
-  BandsOptions options;
+BandsCommand parse_command_line(const std::vector<std::string>& arguments) {
+  BandsCommand command;
+  BandsOptions& options = command.options;
   using support::valued;
   using support::whole_value;
   const std::vector<support::Option> table{
@@ -124,19 +82,10 @@ BandsOptions parse_command_line(const std::vector<std::string>& arguments) {
       valued("--fermi-plane", [&](const std::string& v) { options.fermi_plane = parse_k_plane(v); }),
       valued("--fermi-grid", [&](const std::string& v) { options.fermi_grid = whole_value("--fermi-grid", v, 2, kMostPoints); }),
       valued("--masses", [&](const std::string& v) { options.masses = carriers(quoted("--masses", v), v); }),
-      valued("--plot", [&](const std::string& v) { options.plot = v; }),
-      valued("--json", [&](const std::string& v) { options.json = v; }),
   };
-  const support::CommandLine line = support::read_command_line(arguments, table, "qorn-bands");
-  options.help = line.help;
-  if (options.help) return options;
-  if (line.operands.empty())
-    throw UsageError("no pair table given (usage: qorn-bands PAIRS.json [options], see --help)");
-  if (line.operands.size() > 1)
-    throw UsageError("a second input file " + support::shown(line.operands[1]) + " after " +
-                     support::shown(line.operands[0]) + ": expected one pair table");
-  options.input = line.operands.front();
-  return options;
+  static_cast<support::PairTableCommandLine&>(command) =
+      support::read_pair_table_command_line(arguments, table, "qorn-bands");
+  return command;
 }
 
 }  // namespace qorn::bands

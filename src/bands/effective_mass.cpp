@@ -4,7 +4,18 @@
 #include <cmath>
 #include <limits>
 
+#include "qorn/errors.hpp"
+
 namespace qorn {
+
+const char* carrier_name(Carrier carrier) { return carrier == Carrier::kHoles ? "holes" : "electrons"; }
+
+std::vector<Carrier> carriers(const std::string& setting, const std::string& name) {
+  if (name == "holes") return {Carrier::kHoles};
+  if (name == "electrons") return {Carrier::kElectrons};
+  if (name == "both") return {Carrier::kHoles, Carrier::kElectrons};
+  throw InputError(setting + ": expected holes, electrons or both");
+}
 
 namespace {
 

@@ -53,8 +53,10 @@ KPath parse_k_path(const std::string& text) {
   if (trimmed(text).empty())
     throw InputError("--path is empty, expected points like \"G 0 0 0, X 0.5 0 0, M 0.5 0.5 0\"");
   KPath path;
-  std::istringstream in(text);
-  for (std::string part; std::getline(in, part, ',');) {
+  std::vector<std::string> parts = support::split(text, ',');
+  // A comma at the very end is refused after the points before it.
+  if (parts.back().empty()) parts.pop_back();
+  for (const std::string& part : parts) {
     const std::string point = trimmed(part);
     if (point.empty())
       throw InputError("--path, point " + std::to_string(path.size() + 1) +

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bands/analysis.h"
+#include "qorn/bands.hpp"
 
 namespace qorn::bands {
 

@@ -30,7 +30,6 @@ std::string triple(const Eigen::Vector3d& v, const char* pattern = "%7.4f") {
   return out;
 }
 
-const char* carrier_name(Carrier c) { return c == Carrier::kHoles ? "holes" : "electrons"; }
 const char* axis_name(int axis) { return axis == 0 ? "a" : axis == 1 ? "b" : "c"; }
 
 std::string plane_name(const KPlane& plane) { return std::string(axis_name(plane.u)) + axis_name(plane.v); }

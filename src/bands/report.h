@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bands/analysis.h"
+#include "qorn/bands.hpp"
 
 namespace qorn::bands {
 

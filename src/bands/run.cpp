@@ -1,6 +1,5 @@
 #include "bands/run.h"
 
-#include "bands/analysis.h"
 #include "bands/command_line.h"
 #include "bands/plots.h"
 #include "bands/report.h"
@@ -12,17 +11,12 @@
 namespace qorn::bands {
 
 int run_bands(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  return support::run_reporting_failures("qorn-bands", err, [&] {
-    const BandsOptions options = parse_command_line(arguments);
-    if (options.help) {
-      out << usage();
-      return support::kExitSuccess;
-    }
-    if (options.plot) support::check_plot_prefix(*options.plot);
-    const CouplingTable table = read_coupling_table(options.input);
-    const BandsResult result = analyse(table, options, err);
-    if (options.json) support::write_file_atomically(*options.json, json_report(result).dump(1) + "\n");
-    if (options.plot) write_pictures(result, *options.plot, support::find_gnuplot(), err);
+  return support::run_command("qorn-bands", arguments, out, err, parse_command_line, usage(), [&](const BandsCommand& command) {
+    if (command.plot) support::check_plot_prefix(*command.plot);
+    const CouplingTable table = read_coupling_table(command.input);
+    const BandsResult result = analyse_bands(table, command.options, err);
+    if (command.json) support::write_file_atomically(*command.json, json_report(result).dump(1) + "\n");
+    if (command.plot) write_pictures(result, *command.plot, support::find_gnuplot(), err);
     out << text_report(result);
     return support::kExitSuccess;
   });

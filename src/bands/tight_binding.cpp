@@ -9,6 +9,22 @@
 
 namespace qorn {
 
+const char* coupling_name(CouplingKind coupling) { return coupling == CouplingKind::kT ? "t" : "t_eff"; }
+
+const char* onsite_name(OnsiteEnergies onsite) { return onsite == OnsiteEnergies::kLevels ? "levels" : "equal"; }
+
+CouplingKind coupling_kind(const std::string& setting, const std::string& name) {
+  if (name == "t") return CouplingKind::kT;
+  if (name == "t_eff") return CouplingKind::kTEff;
+  throw InputError(setting + ": expected t or t_eff");
+}
+
+OnsiteEnergies onsite_energies(const std::string& setting, const std::string& name) {
+  if (name == "levels") return OnsiteEnergies::kLevels;
+  if (name == "equal") return OnsiteEnergies::kEqual;
+  throw InputError(setting + ": expected levels or equal");
+}
+
 Eigen::Matrix3d reciprocal_vectors(const Eigen::Matrix3d& lattice) {
   // A Bᵀ = 2π I for rows a_i of A and b_j of B.
   return 2 * std::numbers::pi * lattice.inverse().transpose();

@@ -3,6 +3,7 @@
 #include <Eigen/Dense>
 
 #include "qorn/elements.hpp"
+#include "qorn/eht_run.hpp"
 
 namespace qorn::eht {
 
@@ -24,7 +25,11 @@ Frontier frontier(const EhtResult& result) {
   return f;
 }
 
-Populations mulliken_populations(const EhtResult& result, const EhtParameters& parameters) {
+}  // namespace qorn::eht
+
+namespace qorn {
+
+MullikenPopulations mulliken_populations(const EhtResult& result, const EhtParameters& parameters) {
   using RowMajor = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
   const auto n = static_cast<Eigen::Index>(result.basis.size());
   const Eigen::Map<const RowMajor> c(result.coefficients.data.data(), n, n);
@@ -37,7 +42,7 @@ Populations mulliken_populations(const EhtResult& result, const EhtParameters& p
       c.topRows(occupied).transpose() * occ.head(occupied).asDiagonal() * c.topRows(occupied);
   const Eigen::VectorXd gross = density.cwiseProduct(s).rowwise().sum();
 
-  Populations p;
+  MullikenPopulations p;
   p.gross.assign(gross.data(), gross.data() + n);
   p.atoms.assign(result.molecule.atoms.size(), 0.0);
   std::size_t k = 0;
@@ -59,4 +64,4 @@ std::string function_label(int n, int l, int m) {
   return shell + kD[m + 2];
 }
 
-}  // namespace qorn::eht
+}  // namespace qorn

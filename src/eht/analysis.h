@@ -1,9 +1,8 @@
-// What the report makes of an extended-Hückel result: frontier levels and
-// Mulliken populations.
+// What the report makes of an extended-Hückel result: its frontier levels
+// (the Mulliken populations are the library's, qorn/eht_run.hpp).
 #pragma once
 
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "qorn/eht.hpp"
@@ -17,19 +16,5 @@ struct Frontier {
   std::optional<double> gap;    // eV, LUMO - HOMO for a closed shell
 };
 Frontier frontier(const EhtResult& result);
-
-// Mulliken analysis (R. S. Mulliken, J. Chem. Phys. 23, 1833 (1955)):
-// gross population of function mu, q_mu = sum_k n_k c_k,mu sum_nu c_k,nu S_mu,nu;
-// an atom's population is the sum over its functions, its charge (e) the
-// valence electrons of its element minus that population.
-struct Populations {
-  std::vector<double> gross;   // per basis function, electrons
-  std::vector<double> atoms;   // per atom, electrons
-  std::vector<double> charges; // per atom, e
-};
-Populations mulliken_populations(const EhtResult& result, const EhtParameters& parameters);
-
-// "2s", "2p_y", "3d_x2-y2": shell and real orbital of a function.
-std::string function_label(int n, int l, int m);
 
 }  // namespace qorn::eht

@@ -125,15 +125,10 @@ std::string file_name(const std::string& path) { return std::filesystem::path(pa
 }  // namespace
 
 int run_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  return support::run_reporting_failures("qorn-eht", err, [&] {
-    const Arguments args = parse_arguments(arguments);
-    if (args.help) {
-      out << kUsage;
-      return support::kExitSuccess;
-    }
+  return support::run_command("qorn-eht", arguments, out, err, parse_arguments, kUsage, [&](const Arguments& args) {
     const EhtParameters parameters = eht_parameters_with(args.parameter_files);
-    RunDescription run;
-    run.parameters = parameter_sources(args.parameter_files);
+    EhtRunDescription run;
+    run.parameters = eht_parameter_sources(args.parameter_files);
     const std::map<std::string, std::string> origins = parameter_origins(args.parameter_files);
     const XyzMolecule xyz = read_xyz(args.xyz);
     check_elements(xyz, parameters);
@@ -150,7 +145,7 @@ int run_command(const std::vector<std::string>& arguments, std::ostream& out, st
       // electron count, its overlap matrix).
       throw InputError(args.xyz + ": " + e.what());
     }
-    const Populations populations = mulliken_populations(result, parameters);
+    const MullikenPopulations populations = mulliken_populations(result, parameters);
 
     // Everything that can fail is done before the first file is written.
     DeckFiles deck;

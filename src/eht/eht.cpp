@@ -6,6 +6,7 @@
 #include "eht/contraction.h"
 #include "eht/filling.h"
 #include "eht/parameters.h"
+#include "qorn/eht_run.hpp"
 #include "qorn/elements.hpp"
 #include "qorn/errors.hpp"
 #include "qorn/overlap.hpp"
@@ -55,6 +56,12 @@ const EhtParameters& default_eht_parameters() {
 
 EhtParameters read_eht_parameters(const std::string& path, EhtParameters base) {
   return parse_eht_parameters(support::read_text_file(path), path, std::move(base));
+}
+
+std::vector<std::string> eht_parameter_sources(const std::vector<std::string>& files) {
+  std::vector<std::string> sources{kDefaultEhtParametersName};
+  sources.insert(sources.end(), files.begin(), files.end());
+  return sources;
 }
 
 EhtParameters eht_parameters_with(const std::vector<std::string>& files) {

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -14,18 +13,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/text.h"
+
 namespace qorn::eht {
 
 namespace {
 
-std::string formatted(const char* format, auto... values) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
-
 std::string formula_name(const EhtOptions& options) {
-  return formatted("%s Wolfsberg-Helmholz formula, K = %.4g", options.weighted ? "weighted" : "plain", options.k);
+  return support::format("%s Wolfsberg-Helmholz formula, K = %.4g", options.weighted ? "weighted" : "plain", options.k);
 }
 
 // JSON in the layout of nlohmann::json's dump(1): one space of indent per
@@ -220,17 +215,17 @@ class JsonWriter {
 
 }  // namespace
 
-std::string report_text(const RunDescription& run, const EhtResult& result, const Populations& populations) {
+std::string report_text(const EhtRunDescription& run, const EhtResult& result, const MullikenPopulations& populations) {
   const Frontier f = frontier(result);
   const std::vector<BasisFunction> functions = basis_functions(result.basis);
   std::string out;
   out += "Extended-Hückel MOs of " + run.input + (run.comment.empty() ? "" : " (" + run.comment + ")") + "\n";
-  out += formatted("  %zu atoms, %zu basis functions, %g electrons (charge %+d)\n", result.molecule.atoms.size(),
+  out += support::format("  %zu atoms, %zu basis functions, %g electrons (charge %+d)\n", result.molecule.atoms.size(),
                    result.basis.size(), result.electrons, result.charge);
   out += "  H_ij: " + formula_name(run.options) + "\n";
   out += std::isinf(run.options.cutoff_bohr)
              ? std::string("  overlaps: every atom pair\n")
-             : formatted("  overlaps: atom pairs beyond %g bohr left out\n", static_cast<double>(run.options.cutoff_bohr));
+             : support::format("  overlaps: atom pairs beyond %g bohr left out\n", static_cast<double>(run.options.cutoff_bohr));
   out += "  parameters: ";
   for (std::size_t i = 0; i < run.parameters.size(); ++i) out += (i ? ", then " : "") + run.parameters[i];
   out += "\n\nLevels (eV)\n     MO        level  occupation\n";
@@ -241,35 +236,35 @@ std::string report_text(const RunDescription& run, const EhtResult& result, cons
     if (k == f.lumo) mark += "  LUMO";
     for (int s : f.somo)
       if (s == k) mark += "  SOMO";
-    out += formatted("  %5zu  %11.5f  %10.4f", i + 1, result.levels[i], result.occupations[i]) + mark + "\n";
+    out += support::format("  %5zu  %11.5f  %10.4f", i + 1, result.levels[i], result.occupations[i]) + mark + "\n";
   }
   out += "\n";
   if (f.homo >= 0)
-    out += formatted("HOMO  MO %d  %11.5f eV\n", f.homo + 1, result.levels[static_cast<std::size_t>(f.homo)]);
+    out += support::format("HOMO  MO %d  %11.5f eV\n", f.homo + 1, result.levels[static_cast<std::size_t>(f.homo)]);
   if (f.lumo >= 0)
-    out += formatted("LUMO  MO %d  %11.5f eV\n", f.lumo + 1, result.levels[static_cast<std::size_t>(f.lumo)]);
+    out += support::format("LUMO  MO %d  %11.5f eV\n", f.lumo + 1, result.levels[static_cast<std::size_t>(f.lumo)]);
   for (int s : f.somo)
-    out += formatted("SOMO  MO %d  %11.5f eV, %.4f electrons\n", s + 1, result.levels[static_cast<std::size_t>(s)],
+    out += support::format("SOMO  MO %d  %11.5f eV, %.4f electrons\n", s + 1, result.levels[static_cast<std::size_t>(s)],
                      result.occupations[static_cast<std::size_t>(s)]);
-  if (f.gap) out += formatted("gap   %.5f eV (LUMO - HOMO)\n", *f.gap);
+  if (f.gap) out += support::format("gap   %.5f eV (LUMO - HOMO)\n", *f.gap);
   else if (!f.somo.empty()) out += "gap   none: open shell (a partly filled level)\n";
 
   out += "\nMulliken atomic populations and charges (e)\n   atom  element  population     charge\n";
   for (std::size_t a = 0; a < result.molecule.atoms.size(); ++a) {
-    out += formatted("  %5zu  %-7s  %10.4f  %+9.4f\n", a + 1, result.molecule.atoms[a].element.c_str(),
+    out += support::format("  %5zu  %-7s  %10.4f  %+9.4f\n", a + 1, result.molecule.atoms[a].element.c_str(),
                      populations.atoms[a], populations.charges[a]);
   }
   out += "\nMulliken gross populations of the basis functions (e)\n  function   atom  orbital     H_ii (eV)  population\n";
   for (std::size_t k = 0; k < functions.size(); ++k) {
     const BasisFunction& b = functions[k];
     const std::string atom = result.molecule.atoms[static_cast<std::size_t>(b.atom)].element + std::to_string(b.atom + 1);
-    out += formatted("  %8zu  %5s  %-9s  %10.4f  %10.4f\n", k + 1, atom.c_str(), function_label(b.n, b.l, b.m).c_str(),
+    out += support::format("  %8zu  %5s  %-9s  %10.4f  %10.4f\n", k + 1, atom.c_str(), function_label(b.n, b.l, b.m).c_str(),
                      result.hii[k], populations.gross[k]);
   }
   return out;
 }
 
-void write_json(const RunDescription& run, const EhtResult& result, const Populations& populations,
+void write_json(const EhtRunDescription& run, const EhtResult& result, const MullikenPopulations& populations,
                 const std::function<void(std::string_view)>& sink) {
   const Frontier f = frontier(result);
   JsonWriter j(sink);
@@ -380,10 +375,14 @@ void write_json(const RunDescription& run, const EhtResult& result, const Popula
   j.finish();
 }
 
-std::string json_text(const RunDescription& run, const EhtResult& result, const Populations& populations) {
+}  // namespace qorn::eht
+
+namespace qorn {
+
+std::string eht_json(const EhtRunDescription& run, const EhtResult& result, const MullikenPopulations& populations) {
   std::string out;
-  write_json(run, result, populations, [&](std::string_view piece) { out += piece; });
+  eht::write_json(run, result, populations, [&](std::string_view piece) { out += piece; });
   return out;
 }
 
-}  // namespace qorn::eht
+}  // namespace qorn

@@ -1,4 +1,5 @@
-// The readable report and the JSON document of one extended-Hückel run.
+// The readable report of one extended-Hückel run, and its JSON document
+// (eht_json) written a piece at a time.
 #pragma once
 
 #include <functional>
@@ -8,26 +9,16 @@
 
 #include "eht/analysis.h"
 #include "qorn/eht.hpp"
+#include "qorn/eht_run.hpp"
 
 namespace qorn::eht {
 
-struct RunDescription {
-  std::string input;                    // the XYZ file as named
-  std::string comment;                  // its comment line
-  std::vector<std::string> parameters;  // the tables used, built-in first
-  EhtOptions options;
-};
+std::string report_text(const EhtRunDescription& run, const EhtResult& result, const MullikenPopulations& populations);
 
-std::string report_text(const RunDescription& run, const EhtResult& result, const Populations& populations);
-
-// JSON with a "units" object; levels ascending (eV), coefficients one
-// array per level over "basis", the overlap matrix, populations.
-std::string json_text(const RunDescription& run, const EhtResult& result, const Populations& populations);
-
-// The same text handed to `sink` a piece at a time, for a file: a large
-// document is never whole in memory.  Text that is not UTF-8 in the run's
+// The text of eht_json (qorn/eht_run.hpp) handed to `sink` a piece at a
+// time, for a file: a large document is never whole in memory.  Text that is not UTF-8 in the run's
 // names throws before the matrices are written.
-void write_json(const RunDescription& run, const EhtResult& result, const Populations& populations,
+void write_json(const EhtRunDescription& run, const EhtResult& result, const MullikenPopulations& populations,
                 const std::function<void(std::string_view)>& sink);
 
 }  // namespace qorn::eht

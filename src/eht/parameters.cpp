@@ -1,7 +1,6 @@
 #include "eht/parameters.h"
 
 #include <cctype>
-#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -46,11 +45,7 @@ bool parse_shell(const std::string& field, int& n, int& l) {
   return false;
 }
 
-std::string number_text(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
+std::string number_text(double value) { return support::format("%.6g", value); }
 
 struct ElementInFile {
   EhtElement element;
@@ -170,12 +165,6 @@ class ParameterLine {
 };
 
 }  // namespace
-
-std::vector<std::string> parameter_sources(const std::vector<std::string>& files) {
-  std::vector<std::string> sources{kDefaultEhtParametersName};
-  sources.insert(sources.end(), files.begin(), files.end());
-  return sources;
-}
 
 std::map<std::string, std::string> parameter_origins(const std::vector<std::string>& files) {
   std::map<std::string, std::string> origins;

@@ -15,10 +15,6 @@ namespace qorn::eht {
 // The built-in table's text, generated from data/eht_parameters.txt.
 extern const char* const kDefaultParametersText;
 
-// The tables a run computes with, as a report names them: the built-in
-// one, then `files` in order (eht_parameters_with).
-std::vector<std::string> parameter_sources(const std::vector<std::string>& files);
-
 // The source each element's parameters come from under eht_parameters_with(files):
 // the last file that gives the element, else the built-in table.
 std::map<std::string, std::string> parameter_origins(const std::vector<std::string>& files);

@@ -1,5 +1,6 @@
 #include "mobility/command_line.h"
 
+#include "qorn/errors.hpp"
 #include "support/options.h"
 #include "support/text.h"
 
@@ -17,11 +18,7 @@ double positive(const std::string& option, const std::string& text, const char* 
 
 // "N1,N2,N3": cells of the supercell along a, b, c, each at least 1.
 Eigen::Vector3i supercell_value(const std::string& text) {
-  std::vector<std::string> fields(1);
-  for (const char c : text) {
-    if (c == ',') fields.emplace_back();
-    else fields.back() += c;
-  }
+  const std::vector<std::string> fields = support::split(text, ',');
   if (fields.size() != 3)
     throw UsageError("--supercell: expected three cell counts N1,N2,N3 such as 8,10,5, found " + support::shown(text));
   Eigen::Vector3i cells;
@@ -110,10 +107,11 @@ MobilityCommand parse_command_line(const std::vector<std::string>& arguments) {
              [&](const std::string& v) { options.temperature = positive("--temperature", v, "a positive temperature in K"); }),
       valued("--model",
              [&](const std::string& v) {
-               if (v == "hopping") options.model = MobilityModel::kHopping;
-               else if (v == "band") options.model = MobilityModel::kBand;
-               else if (v == "transient") options.model = MobilityModel::kTransient;
-               else throw UsageError("--model: expected hopping, band or transient, found " + support::shown(v));
+               try {
+                 options.model = mobility_model("--model", v);
+               } catch (const InputError& e) {
+                 throw UsageError(e.what() + (", found " + support::shown(v)));
+               }
              }),
       valued("--lambda",
              [&](const std::string& v) { options.lambda = positive("--lambda", v, "a positive reorganisation energy in eV"); }),
@@ -157,18 +155,10 @@ MobilityCommand parse_command_line(const std::vector<std::string>& arguments) {
                transient.supercell = supercell_value(v);
                transient_settings = true;
              }),
-      valued("--json", [&](const std::string& v) { command.json = v; }),
-      valued("--plot", [&](const std::string& v) { command.plot = v; }),
   };
-  const support::CommandLine line = support::read_command_line(arguments, table, "qorn-mobility");
-  command.help = line.help;
+  static_cast<support::PairTableCommandLine&>(command) =
+      support::read_pair_table_command_line(arguments, table, "qorn-mobility");
   if (command.help) return command;
-  if (line.operands.empty())
-    throw UsageError("no pair table given (usage: qorn-mobility PAIRS.json [options], see --help)");
-  if (line.operands.size() > 1)
-    throw UsageError("a second input file " + support::shown(line.operands[1]) + " after " +
-                     support::shown(line.operands[0]) + ": expected one pair table");
-  command.input = line.operands.front();
   if (kmc_settings && !kmc) throw UsageError("--trajectories and --hops set up --kmc: expected --kmc with them");
   if (seed && !kmc && options.model != MobilityModel::kTransient)
     throw UsageError("--seed belongs to --kmc and --model transient: expected one of them with it");

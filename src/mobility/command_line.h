@@ -1,21 +1,15 @@
 // The options of qorn-mobility and their parsing.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "qorn/mobility.hpp"
+#include "support/options.h"
 
 namespace qorn::mobility {
 
-struct MobilityCommand {
-  std::string input;  // the pair table
-  MobilityOptions options;
-  std::optional<std::string> json;  // the --json file
-  std::optional<std::string> plot;  // the --plot prefix
-  bool help = false;
-};
+using MobilityCommand = support::PairTableCommand<MobilityOptions>;
 
 // Throws support::UsageError for an unknown option, a missing or malformed
 // value (an orbital other than HOMO or LUMO, T ≤ 0, λ ≤ 0, τ ≤ 0, s ≤ 0, ω ≤ 0,

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "qorn/errors.hpp"
+
 namespace qorn::mobility {
 
 std::vector<int> site_components(const HoppingNetwork& network) {
@@ -51,6 +53,13 @@ bool percolates(int sites, const std::vector<NetworkBond>& bonds) {
     }
   }
   return false;
+}
+
+void check_percolates(const HoppingNetwork& network) {
+  if (!percolates(network.sites, network.bonds))
+    throw InputError("the hopping network does not percolate in any direction (no chain of bonds of non-zero rate "
+                     "leads from a molecule to a copy of it in another cell), expected couplings that connect the "
+                     "crystal");
 }
 
 }  // namespace qorn::mobility

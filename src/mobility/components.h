@@ -16,4 +16,8 @@ std::vector<int> site_components(const HoppingNetwork& network);
 // of non-zero rate ends in another cell than it began.
 bool percolates(int sites, const std::vector<NetworkBond>& bonds);
 
+// Throws qorn::InputError when the network does not percolate: no
+// mobility to compute.
+void check_percolates(const HoppingNetwork& network);
+
 }  // namespace qorn::mobility

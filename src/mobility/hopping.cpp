@@ -78,10 +78,7 @@ Eigen::VectorXd stationary_occupations(const HoppingNetwork& network) {
 }
 
 MobilityTensor hopping_mobility(const HoppingNetwork& network) {
-  if (!mobility::percolates(network.sites, network.bonds))
-    throw InputError("the hopping network does not percolate in any direction (no chain of bonds of non-zero rate "
-                     "leads from a molecule to a copy of it in another cell), expected couplings that connect the "
-                     "crystal");
+  mobility::check_percolates(network);
   // Linear response to a field F (V/cm).  A carrier of charge q = ±e
   // hopping by r gains q F·r in energy, ΔE → ΔE − q F·r, so each rate
   // changes by (q/e) (F·r) s_b with s_b = −∂k/∂ΔE (the bond's rate_slope).

@@ -4,6 +4,7 @@
 
 #include "mobility/components.h"
 #include "mobility/random.h"
+#include "mobility/statistics.h"
 #include "qorn/errors.hpp"
 #include "qorn/mobility.hpp"
 
@@ -41,10 +42,7 @@ size_t pick(const std::vector<double>& cumulative, double x) {
 }  // namespace
 
 MobilityTensor kinetic_monte_carlo_mobility(const HoppingNetwork& network, const KineticMonteCarloOptions& kmc) {
-  if (!mobility::percolates(network.sites, network.bonds))
-    throw InputError("the hopping network does not percolate in any direction (no chain of bonds of non-zero rate "
-                     "leads from a molecule to a copy of it in another cell), expected couplings that connect the "
-                     "crystal");
+  mobility::check_percolates(network);
   if (kmc.trajectories < 2 || kmc.hops < 1)
     throw InputError("kinetic Monte Carlo: expected at least 2 trajectories of at least 1 hop");
   const Exits exits = exits_of(network);
@@ -63,10 +61,8 @@ MobilityTensor kinetic_monte_carlo_mobility(const HoppingNetwork& network, const
   // μ = e Δr Δrᵀ / (2 t k_BT); the walks are independent, so the standard
   // error of the mean is the sample deviation over √N.
   std::mt19937_64 engine(kmc.seed);
-  Eigen::Matrix3d sum = Eigen::Matrix3d::Zero();
-  Eigen::Matrix3d sum_squares = Eigen::Matrix3d::Zero();
-  Eigen::Vector3d axes_sum = Eigen::Vector3d::Zero();
-  Eigen::Vector3d axes_sum_squares = Eigen::Vector3d::Zero();
+  mobility::SampleStatistics<Eigen::Matrix3d> tensor;
+  mobility::SampleStatistics<Eigen::Vector3d> axes;
   Eigen::Matrix3d units;
   for (int i = 0; i < 3; ++i) units.col(i) = network.lattice.row(i).transpose().normalized();
   for (int walk = 0; walk < kmc.trajectories; ++walk) {
@@ -83,21 +79,12 @@ MobilityTensor kinetic_monte_carlo_mobility(const HoppingNetwork& network, const
       r += bond.displacement;
       site = bond.to;
     }
-    const Eigen::Matrix3d sample = r * r.transpose() / (2 * duration * kt);
-    sum += sample;
-    sum_squares += sample.cwiseProduct(sample);
-    const Eigen::Vector3d along = (units.transpose() * r).array().square().matrix() / (2 * duration * kt);
-    axes_sum += along;
-    axes_sum_squares += along.cwiseProduct(along);
+    tensor.add(r * r.transpose() / (2 * duration * kt));
+    axes.add((units.transpose() * r).array().square().matrix() / (2 * duration * kt));
   }
-  const double n = kmc.trajectories;
-  const Eigen::Matrix3d mean = sum / n;
-  const Eigen::Vector3d axes_mean = axes_sum / n;
-  MobilityTensor result = mobility_tensor(mean, network.lattice);
-  result.tensor_error =
-      ((sum_squares / n - mean.cwiseProduct(mean)) * (n / (n - 1)) / n).cwiseMax(0.0).cwiseSqrt().eval();
-  result.axes_error =
-      ((axes_sum_squares / n - axes_mean.cwiseProduct(axes_mean)) * (n / (n - 1)) / n).cwiseMax(0.0).cwiseSqrt().eval();
+  MobilityTensor result = mobility_tensor(tensor.mean(), network.lattice);
+  result.tensor_error = tensor.standard_error();
+  result.axes_error = axes.standard_error();
   return result;
 }
 

@@ -1,6 +1,8 @@
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <sstream>
+#include <utility>
 
 #include "mobility/frame.h"
 #include "qorn/errors.hpp"
@@ -48,7 +50,35 @@ double marcus_rate(double t_eV, double delta_e_eV, double lambda_eV, double kt_e
          std::exp(-activation);
 }
 
+namespace {
+
+constexpr std::array<std::pair<MobilityModel, const char*>, 3> kModelNames{
+    {{MobilityModel::kHopping, "hopping"}, {MobilityModel::kBand, "band"}, {MobilityModel::kTransient, "transient"}}};
+
+}  // namespace
+
+const char* mobility_model_name(MobilityModel model) {
+  for (const auto& [value, name] : kModelNames)
+    if (value == model) return name;
+  return "";
+}
+
+MobilityModel mobility_model(const std::string& setting, const std::string& name) {
+  for (const auto& [value, model_name] : kModelNames)
+    if (name == model_name) return value;
+  throw InputError(setting + ": expected hopping, band or transient");
+}
+
 void check_mobility_options(const MobilityOptions& options, const std::string& source) {
+  const std::string with_model = std::string(", expected none with the ") + mobility_model_name(options.model) + " model";
+  if (options.model != MobilityModel::kHopping && options.lambda)
+    throw InputError(source + ": a reorganisation energy λ belongs to the hopping model" + with_model);
+  if (options.model != MobilityModel::kHopping && options.kmc)
+    throw InputError(source + ": kinetic Monte Carlo belongs to the hopping model" + with_model);
+  if (options.model != MobilityModel::kBand && options.tau_fs)
+    throw InputError(source + ": a relaxation time τ belongs to the band model" + with_model);
+  if (options.model != MobilityModel::kTransient && options.transient)
+    throw InputError(source + ": transient-localisation settings belong to the transient model" + with_model);
   if (options.orbital != "HOMO" && options.orbital != "LUMO")
     throw InputError(source + ": orbital \"" + options.orbital +
                      "\", expected HOMO (holes) or LUMO (electrons): the carrier's charge and site energies follow from it");
@@ -58,6 +88,14 @@ void check_mobility_options(const MobilityOptions& options, const std::string& s
     throw InputError(source + ": reorganisation energy " + shown(*options.lambda) + " eV, expected a positive λ");
   if (options.tau_fs && !(*options.tau_fs > 0 && std::isfinite(*options.tau_fs)))
     throw InputError(source + ": relaxation time " + shown(*options.tau_fs) + " fs, expected a positive τ");
+  if (const std::optional<KineticMonteCarloOptions>& kmc = options.kmc) {
+    if (kmc->trajectories < 2)
+      throw InputError(source + ": " + std::to_string(kmc->trajectories) +
+                       " kinetic Monte Carlo walks, expected at least 2 for a standard error");
+    if (kmc->hops < 1)
+      throw InputError(source + ": kinetic Monte Carlo walks of " + std::to_string(kmc->hops) +
+                       " hops, expected at least 1");
+  }
   if (const std::optional<TransientOptions>& t = options.transient) {
     if (!(t->disorder_ratio > 0 && std::isfinite(t->disorder_ratio)))
       throw InputError(source + ": disorder ratio " + shown(t->disorder_ratio) +

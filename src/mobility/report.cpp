@@ -1,9 +1,9 @@
 #include "mobility/report.h"
 
-#include <cstdio>
 #include <sstream>
 
 #include "qorn/units.hpp"
+#include "support/text.h"
 
 namespace qorn::mobility {
 
@@ -12,41 +12,25 @@ namespace {
 constexpr const char* kFrame = "Cartesian, a along x, b in the xy plane";
 
 const char* carrier(const MobilityOptions& options) { return options.orbital == "HOMO" ? "holes" : "electrons"; }
-const char* coupling(const MobilityOptions& options) { return options.coupling == CouplingKind::kT ? "t" : "t_eff"; }
-const char* model_name(const MobilityOptions& options) {
-  switch (options.model) {
-    case MobilityModel::kHopping: return "hopping";
-    case MobilityModel::kBand: return "band";
-    case MobilityModel::kTransient: return "transient";
-  }
-  return "";
-}
-
-std::string number(const char* format, double x) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, x);
-  return buffer;
-}
-
 void write_tensor(std::ostringstream& out, const MobilityTensor& mu) {
   out << "Mobility tensor, cm2/(V s) (" << kFrame << "):\n";
   for (int i = 0; i < 3; ++i) {
     out << "  ";
-    for (int j = 0; j < 3; ++j) out << number(" %12.5g", mu.tensor(i, j));
+    for (int j = 0; j < 3; ++j) out << support::format(" %12.5g", mu.tensor(i, j));
     if (mu.tensor_error) {
       out << "   +/-";
-      for (int j = 0; j < 3; ++j) out << number(" %10.2g", (*mu.tensor_error)(i, j));
+      for (int j = 0; j < 3; ++j) out << support::format(" %10.2g", (*mu.tensor_error)(i, j));
     }
     out << "\n";
   }
   out << "Principal values, cm2/(V s), and directions (x, y, z):\n";
   for (const PrincipalMobility& p : mu.principal)
-    out << "  " << number("%12.5g", p.value) << "   (" << number("%8.4f", p.direction(0)) << ","
-        << number("%8.4f", p.direction(1)) << "," << number("%8.4f", p.direction(2)) << ")\n";
+    out << "  " << support::format("%12.5g", p.value) << "   (" << support::format("%8.4f", p.direction(0)) << ","
+        << support::format("%8.4f", p.direction(1)) << "," << support::format("%8.4f", p.direction(2)) << ")\n";
   out << "Along the lattice vectors, cm2/(V s):\n";
   for (int i = 0; i < 3; ++i) {
-    out << "  " << "abc"[i] << "  " << number("%12.5g", mu.axes(i));
-    if (mu.axes_error) out << "  +/- " << number("%.2g", (*mu.axes_error)(i));
+    out << "  " << "abc"[i] << "  " << support::format("%12.5g", mu.axes(i));
+    if (mu.axes_error) out << "  +/- " << support::format("%.2g", (*mu.axes_error)(i));
     out << "\n";
   }
 }
@@ -72,14 +56,14 @@ std::string text_report(const MobilityResult& result) {
   const MobilityOptions& o = result.options;
   std::ostringstream out;
   out << "qorn-mobility: " << result.source << "\n";
-  out << "Model: " << model_name(o);
+  out << "Model: " << mobility_model_name(o.model);
   if (o.model == MobilityModel::kHopping)
     out << (o.kmc ? " (Marcus rates, kinetic Monte Carlo)" : " (Marcus rates, exact steady state of the master equation)");
   else if (o.model == MobilityModel::kBand)
     out << " (Boltzmann transport, constant relaxation time)";
   else
     out << " (transient localisation, mu = e L^2 / (2 tau_in kB T))";
-  out << "\nCarriers: " << carrier(o) << " in the " << o.orbital << ", coupling " << coupling(o) << "\n";
+  out << "\nCarriers: " << carrier(o) << " in the " << o.orbital << ", coupling " << coupling_name(o.coupling) << "\n";
   out << "Temperature: " << o.temperature << " K\n";
   if (o.model == MobilityModel::kHopping) {
     if (result.lambda) out << "Reorganisation energy: " << *result.lambda << " eV\n";
@@ -99,9 +83,9 @@ std::string text_report(const MobilityResult& result) {
       out << "of every bond from the pair table (its thermal fluctuation, qorn-crystal --disorder)";
     else
       out << "= " << t.disorder_ratio << " |t_ij|";
-    out << "; hbar/tau_in = " << number("%.4g", tl.omega_meV) << " meV"
+    out << "; hbar/tau_in = " << support::format("%.4g", tl.omega_meV) << " meV"
         << (tl.omega_from_table ? " from the pair table (the sigma^2-weighted energy of the vibrations)" : "")
-        << " (tau_in = " << number("%.4g", kHbar_eVs / (tl.omega_meV / kMeVPerEV) / kSecondsPerFemtosecond)
+        << " (tau_in = " << support::format("%.4g", kHbar_eVs / (tl.omega_meV / kMeVPerEV) / kSecondsPerFemtosecond)
         << " fs)\n";
     out << "Supercell: " << tl.supercell(0) << " x " << tl.supercell(1) << " x " << tl.supercell(2) << " cells, "
         << tl.sites << " molecules; " << t.realisations << " disorder realisations, seed " << t.seed
@@ -109,9 +93,9 @@ std::string text_report(const MobilityResult& result) {
     out << "\nSquared transient-localisation length L^2, angstrom^2 (" << kFrame << "):\n";
     for (int i = 0; i < 3; ++i) {
       out << "  ";
-      for (int j = 0; j < 3; ++j) out << number(" %12.5g", tl.length_squared(i, j));
+      for (int j = 0; j < 3; ++j) out << support::format(" %12.5g", tl.length_squared(i, j));
       out << "   +/-";
-      for (int j = 0; j < 3; ++j) out << number(" %10.2g", tl.length_squared_error(i, j));
+      for (int j = 0; j < 3; ++j) out << support::format(" %10.2g", tl.length_squared_error(i, j));
       out << "\n";
     }
   } else {
@@ -130,10 +114,10 @@ nlohmann::json json_report(const MobilityResult& result) {
   const MobilityOptions& o = result.options;
   nlohmann::json out = tensor_json(result.mobility);
   out["source"] = result.source;
-  out["model"] = model_name(o);
+  out["model"] = mobility_model_name(o.model);
   out["orbital"] = o.orbital;
   out["carrier"] = carrier(o);
-  out["coupling"] = coupling(o);
+  out["coupling"] = coupling_name(o.coupling);
   out["temperature"] = o.temperature;
   out["frame"] = kFrame;
   out["units"] = {{"mobility", "cm2/(V s)"}, {"temperature", "K"}, {"lambda", "eV"}, {"tau", "fs"}};

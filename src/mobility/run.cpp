@@ -11,20 +11,16 @@
 namespace qorn::mobility {
 
 int run_mobility(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  return support::run_reporting_failures("qorn-mobility", err, [&] {
-    const MobilityCommand command = parse_command_line(arguments);
-    if (command.help) {
-      out << usage();
-      return support::kExitSuccess;
-    }
-    if (command.plot) support::check_plot_prefix(*command.plot);
-    const MobilityResult result = carrier_mobility(read_coupling_table(command.input), command.options);
-    for (const std::string& warning : result.warnings) err << "qorn-mobility: warning: " << warning << "\n";
-    if (command.json) support::write_file_atomically(*command.json, json_report(result).dump(1) + "\n");
-    if (command.plot) write_mobility_plot(result, *command.plot, support::find_gnuplot(), err);
-    out << text_report(result);
-    return support::kExitSuccess;
-  });
+  return support::run_command(
+      "qorn-mobility", arguments, out, err, parse_command_line, usage(), [&](const MobilityCommand& command) {
+        if (command.plot) support::check_plot_prefix(*command.plot);
+        const MobilityResult result = carrier_mobility(read_coupling_table(command.input), command.options);
+        for (const std::string& warning : result.warnings) err << "qorn-mobility: warning: " << warning << "\n";
+        if (command.json) support::write_file_atomically(*command.json, json_report(result).dump(1) + "\n");
+        if (command.plot) write_mobility_plot(result, *command.plot, support::find_gnuplot(), err);
+        out << text_report(result);
+        return support::kExitSuccess;
+      });
 }
 
 }  // namespace qorn::mobility

@@ -5,6 +5,7 @@
 
 #include "mobility/frame.h"
 #include "mobility/random.h"
+#include "mobility/statistics.h"
 #include "qorn/errors.hpp"
 #include "qorn/mobility.hpp"
 #include "qorn/units.hpp"
@@ -200,35 +201,24 @@ TransientLocalisation transient_localisation(const TightBindingModel& model, boo
   const double scale =
       kCentimetresPerAngstrom * kCentimetresPerAngstrom * omega / (2 * kHbar_eVs * kt);
   const Eigen::Matrix3d lattice = model.lattice * rotation.transpose();
-  Eigen::Matrix3d mean = Eigen::Matrix3d::Zero();
-  for (const Eigen::Matrix3d& s : samples) mean += s;
-  mean /= static_cast<double>(count);
-  Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
-  for (const Eigen::Matrix3d& s : samples) spread += (s - mean).cwiseAbs2();
-  // The standard error: the sample deviation over √N.
-  const Eigen::Matrix3d error =
-      (spread / (static_cast<double>(count) - 1)).cwiseSqrt() / std::sqrt(static_cast<double>(count));
-
-  Eigen::Vector3d axes_mean = Eigen::Vector3d::Zero();
-  Eigen::Vector3d axes_spread = Eigen::Vector3d::Zero();
-  std::vector<Eigen::Vector3d> axes_samples;
+  mobility::SampleStatistics<Eigen::Matrix3d> length_squared;
+  mobility::SampleStatistics<Eigen::Vector3d> axes;
   for (const Eigen::Matrix3d& s : samples) {
+    length_squared.add(s);
     Eigen::Vector3d along;
     for (int i = 0; i < 3; ++i) {
       const Eigen::Vector3d u = lattice.row(i).transpose().normalized();
       along(i) = scale * u.dot(s * u);
     }
-    axes_samples.push_back(along);
-    axes_mean += along;
+    axes.add(along);
   }
-  axes_mean /= static_cast<double>(count);
-  for (const Eigen::Vector3d& along : axes_samples) axes_spread += (along - axes_mean).cwiseAbs2();
+  const Eigen::Matrix3d mean = length_squared.mean();
+  const Eigen::Matrix3d error = length_squared.standard_error();
 
   TransientLocalisation result;
   result.mobility = mobility_tensor(scale * mean, lattice);
   result.mobility.tensor_error = scale * error;
-  result.mobility.axes_error =
-      (axes_spread / (static_cast<double>(count) - 1)).cwiseSqrt() / std::sqrt(static_cast<double>(count));
+  result.mobility.axes_error = axes.standard_error();
   result.length_squared = mean;
   result.length_squared_error = error;
   result.supercell = cells;

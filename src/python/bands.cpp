@@ -1,6 +1,7 @@
-// The bands stage (qorn/k_path.hpp, bands/analysis.h): k paths, the
-// options of qorn-bands, and its analysis of a CouplingTable (qorn.bands),
-// with the command's JSON: BandsResult.
+// The bands stage (qorn/k_path.hpp, qorn/bands.hpp): k paths, the options
+// of the analysis of a CouplingTable and its result (qorn.bands), with the
+// JSON document qorn-bands writes.
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -10,12 +11,11 @@
 
 #include <pybind11/stl.h>
 
-#include "bands/analysis.h"
 #include "bands/report.h"
 #include "python/progress.h"
 #include "python/values.h"
+#include "qorn/bands.hpp"
 #include "qorn/coupling_table.hpp"
-#include "qorn/effective_mass.hpp"
 
 namespace qorn::python {
 
@@ -24,7 +24,7 @@ namespace {
 // The result of one run, and the path packed into arrays (the samples hold
 // one small vector each).
 struct BandsRun {
-  bands::BandsResult result;
+  BandsResult result;
   std::vector<double> path_k;         // samples x 3, fractional
   std::vector<double> path_distance;  // samples, 1/Å
   std::vector<double> path_energies;  // samples x bands, eV
@@ -38,10 +38,10 @@ struct DosView {
   std::shared_ptr<const BandsRun> run;
 };
 
-std::shared_ptr<BandsRun> analysed(const CouplingTable& table, const bands::BandsOptions& options,
+std::shared_ptr<BandsRun> analysed(const CouplingTable& table, const BandsOptions& options,
                                    std::ostream& progress) {
   auto run = std::make_shared<BandsRun>();
-  run->result = bands::analyse(table, options, progress);
+  run->result = analyse_bands(table, options, progress);
   for (const PathSample& s : run->result.along_path.samples) {
     run->path_k.insert(run->path_k.end(), s.k.data(), s.k.data() + 3);
     run->path_distance.push_back(s.distance);
@@ -52,7 +52,7 @@ std::shared_ptr<BandsRun> analysed(const CouplingTable& table, const bands::Band
 
 // The analysis without the interpreter lock, its progress lines handed to
 // `progress` (sys.stderr.write when None).
-std::shared_ptr<BandsRun> analyse_table(const CouplingTable& table, const bands::BandsOptions& options,
+std::shared_ptr<BandsRun> analyse_table(const CouplingTable& table, const BandsOptions& options,
                                         const py::object& progress) {
   PythonCalls calls(progress.is_none() ? standard_error_writer() : progress);
   PythonLines lines(calls);
@@ -76,28 +76,26 @@ std::string setting(const std::string& name, const std::string& value) { return 
 
 // The options of one run from keyword arguments, checked as the command
 // line checks them; None leaves the library's default.
-bands::BandsOptions bands_options(const std::string& orbital, const std::string& coupling, const std::string& onsite,
+BandsOptions bands_options(const std::string& orbital, const std::string& coupling, const std::string& onsite,
                                   std::optional<KPath> path, int path_points, std::optional<int> mesh,
                                   std::optional<double> dos_width, std::optional<double> electrons,
                                   std::optional<std::string> fermi_plane, int fermi_grid,
                                   const std::optional<std::string>& masses) {
-  bands::BandsOptions options;
+  BandsOptions options;
   options.model.orbital = orbital;
-  options.model.coupling = bands::coupling_kind(setting("coupling", coupling), coupling);
-  options.model.onsite = bands::onsite_energies(setting("onsite", onsite), onsite);
+  options.model.coupling = coupling_kind(setting("coupling", coupling), coupling);
+  options.model.onsite = onsite_energies(setting("onsite", onsite), onsite);
   if (path) check_k_path(*path, "path");
   options.path = std::move(path);
-  options.path_points = bands::whole_number(setting("path_points", path_points), path_points, 2);
-  if (mesh) options.mesh = bands::whole_number(setting("mesh", *mesh), *mesh, 1);
-  if (dos_width) options.dos_width_mev = bands::dos_width_mev(setting("dos_width", *dos_width) + " meV", *dos_width);
-  if (electrons) options.electrons = bands::electrons_per_molecule(setting("electrons_per_molecule", *electrons), *electrons);
+  options.path_points = grid_count(setting("path_points", path_points), path_points, 2);
+  if (mesh) options.mesh = grid_count(setting("mesh", *mesh), *mesh, 1);
+  if (dos_width) options.dos_width_mev = dos_width_mev(setting("dos_width", *dos_width) + " meV", *dos_width);
+  if (electrons) options.electrons = electrons_per_molecule(setting("electrons_per_molecule", *electrons), *electrons);
   if (fermi_plane) options.fermi_plane = parse_k_plane(*fermi_plane);
-  options.fermi_grid = bands::whole_number(setting("fermi_grid", fermi_grid), fermi_grid, 2);
-  if (masses) options.masses = bands::carriers(setting("masses", *masses), *masses);
+  options.fermi_grid = grid_count(setting("fermi_grid", fermi_grid), fermi_grid, 2);
+  if (masses) options.masses = carriers(setting("masses", *masses), *masses);
   return options;
 }
-
-const char* carrier_name(Carrier c) { return c == Carrier::kHoles ? "holes" : "electrons"; }
 
 std::shared_ptr<BandsRun> run_of(const py::object& self) { return self.cast<std::shared_ptr<BandsRun>>(); }
 
@@ -124,6 +122,52 @@ py::object fermi_surface(py::object self) {
   }
   d["sheets"] = sheets;
   return d;
+}
+
+// The corners of the path as axis ticks: corners at one distance share a
+// tick ("X|Y"); G is drawn as Γ.
+std::vector<std::pair<std::string, double>> tick_marks(const BandPath& path) {
+  std::vector<std::pair<std::string, double>> ticks;
+  for (const PathTick& t : path.ticks) {
+    const std::string shown = t.label == "G" ? "Γ" : t.label;
+    if (!ticks.empty() && std::abs(ticks.back().second - t.distance) < 1e-12)
+      ticks.back().first += "|" + shown;
+    else
+      ticks.emplace_back(shown, t.distance);
+  }
+  return ticks;
+}
+
+// The bands along the path on a matplotlib axis (a new figure without one),
+// the corners marked and E_F dashed when known.
+py::object plot_bands(py::object self, py::object ax) {
+  const BandsRun& r = *run_of(self);
+  if (ax.is_none()) {
+    py::object figure_and_axis = py::module_::import("matplotlib.pyplot").attr("subplots")(
+        py::arg("figsize") = py::make_tuple(6, 4.5));
+    ax = figure_and_axis[py::int_(1)];
+  }
+  const py::ssize_t samples = static_cast<py::ssize_t>(r.path_distance.size());
+  const py::array distance = view(r.path_distance.data(), {samples}, self);
+  ax.attr("plot")(distance, view(r.path_energies.data(), {samples, band_count(r)}, self), py::arg("color") = "C0",
+                  py::arg("linewidth") = 1.5);
+  py::list positions, labels;
+  for (const auto& [label, at] : tick_marks(r.result.along_path)) {
+    ax.attr("axvline")(at, py::arg("color") = "0.75", py::arg("linewidth") = 0.8, py::arg("zorder") = 0);
+    positions.append(at);
+    labels.append(label);
+  }
+  ax.attr("set_xticks")(positions);
+  ax.attr("set_xticklabels")(labels);
+  if (samples > 0) ax.attr("set_xlim")(r.path_distance.front(), r.path_distance.back());
+  if (r.result.fermi) {
+    ax.attr("axhline")(*r.result.fermi, py::arg("color") = "C3", py::arg("linestyle") = "--",
+                       py::arg("linewidth") = 1, py::arg("label") = "$E_F$");
+    ax.attr("legend")(py::arg("loc") = "best");
+  }
+  ax.attr("set_xlabel")("k along the path (1/Å)");
+  ax.attr("set_ylabel")(r.result.model.orbital + " band energy (eV)");
+  return ax;
 }
 
 }  // namespace
@@ -246,7 +290,7 @@ void add_bands(py::module_& module) {
       .def(
           "effective_masses",
           [](const BandsRun& r, const std::string& carrier) {
-            const std::vector<Carrier> wanted = bands::carriers(setting("carrier", carrier), carrier);
+            const std::vector<Carrier> wanted = carriers(setting("carrier", carrier), carrier);
             std::vector<nlohmann::json> masses;
             {
               py::gil_scoped_release unlocked;
@@ -260,6 +304,9 @@ void add_bands(py::module_& module) {
           py::arg("carrier") = "both",
           "effective masses at the top (holes) or bottom (electrons) of the band set: dicts as in the "
           "qorn-bands JSON (masses in m_e, None when infinite; band from 1)")
+      .def("plot", &plot_bands, py::arg("ax") = py::none(),
+           "draws the bands along the path on a matplotlib axis (a new figure when none is given), with the "
+           "corners marked and E_F dashed when known; returns the axis")
       .def(
           "to_json", [](const BandsRun& r) { return bands::json_report(r.result).dump(1) + "\n"; },
           "the JSON document qorn-bands --json writes for the same input and options")
@@ -268,39 +315,42 @@ void add_bands(py::module_& module) {
                std::to_string(r.result.model.size()) + " bands>";
       });
 
-  const bands::BandsOptions defaults;
-  py::class_<bands::BandsOptions>(module, "BandsOptions",
+  const BandsOptions defaults;
+  py::class_<BandsOptions> options_class(module, "BandsOptions",
                                   "The options of qorn-bands, checked as the command line checks them; the defaults "
-                                  "are the command's, None its automatic choice.")
+                                  "are the command's, None its automatic choice.");
+  options_class
       .def(py::init(&bands_options), py::arg("orbital") = defaults.model.orbital,
-           py::arg("coupling") = std::string(bands::coupling_name(defaults.model.coupling)),
-           py::arg("onsite") = std::string(bands::onsite_name(defaults.model.onsite)), py::arg("path") = py::none(),
+           py::arg("coupling") = std::string(coupling_name(defaults.model.coupling)),
+           py::arg("onsite") = std::string(onsite_name(defaults.model.onsite)), py::arg("path") = py::none(),
            py::arg("path_points") = defaults.path_points, py::arg("mesh") = py::none(),
            py::arg("dos_width") = py::none(), py::arg("electrons_per_molecule") = py::none(),
            py::arg("fermi_plane") = py::none(), py::arg("fermi_grid") = defaults.fermi_grid,
            py::arg("masses") = py::none(),
            "path: KPathPoint list (None: default_k_path); dos_width in meV (None: 2 % of the band span, at least "
            "1 meV); masses: \"holes\", \"electrons\" or \"both\"")
-      .def_readonly("model", &bands::BandsOptions::model, "TightBindingOptions: orbital, coupling, onsite")
-      .def_readonly("path", &bands::BandsOptions::path)
-      .def_readonly("path_points", &bands::BandsOptions::path_points, "k points along the whole path")
-      .def_readonly("mesh", &bands::BandsOptions::mesh, "k-mesh divisions per coupled axis")
-      .def_readonly("dos_width", &bands::BandsOptions::dos_width_mev, "Gaussian width of the DOS (meV)")
-      .def_readonly("electrons_per_molecule", &bands::BandsOptions::electrons, "filling, both spins")
-      .def_readonly("fermi_grid", &bands::BandsOptions::fermi_grid, "grid cells per side of the Fermi section")
-      .def_property_readonly("masses", [](const bands::BandsOptions& o) {
+      .def_readonly("model", &BandsOptions::model, "TightBindingOptions: orbital, coupling, onsite")
+      .def_readonly("path", &BandsOptions::path)
+      .def_readonly("path_points", &BandsOptions::path_points, "k points along the whole path")
+      .def_readonly("mesh", &BandsOptions::mesh, "k-mesh divisions per coupled axis")
+      .def_readonly("dos_width", &BandsOptions::dos_width_mev, "Gaussian width of the DOS (meV)")
+      .def_readonly("electrons_per_molecule", &BandsOptions::electrons, "filling, both spins")
+      .def_readonly("fermi_grid", &BandsOptions::fermi_grid, "grid cells per side of the Fermi section")
+      .def_property_readonly("masses", [](const BandsOptions& o) {
         std::vector<std::string> names;
         for (const Carrier c : o.masses) names.push_back(carrier_name(c));
         return names;
       });
+  comparable(options_class);
 
   module.def(
-      "analyse",
-      [](const CouplingTable& table, const std::optional<bands::BandsOptions>& options, const py::object& progress) {
-        return analyse_table(table, options.value_or(bands::BandsOptions{}), progress);
+      "analyse_bands",
+      [](const CouplingTable& table, const std::optional<BandsOptions>& options, const py::object& progress) {
+        return analyse_table(table, options.value_or(BandsOptions{}), progress);
       },
       py::arg("table"), py::arg("options") = py::none(), py::arg("progress") = py::none(),
-      "the analysis of qorn-bands on a CouplingTable; progress lines go to progress(text) or sys.stderr");
+      "the bands of one orbital of a CouplingTable and what follows from them, as qorn-bands computes them; "
+      "progress lines go to progress(text) or sys.stderr");
 }
 
 }  // namespace qorn::python

@@ -1,6 +1,7 @@
 // The extended-Hückel stage (qorn/eht.hpp): parameters, options, run_eht
 // and its EhtResult; and the run of qorn-eht on an XYZ file or a Molecule
-// (qorn.eht), with the command's populations and JSON: EhtRun.
+// (qorn.eht), with its Mulliken populations and JSON (qorn/eht_run.hpp):
+// EhtRun.
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,13 +10,11 @@
 
 #include <pybind11/stl.h>
 
-#include "eht/analysis.h"
-#include "eht/output.h"
-#include "eht/parameters.h"
 #include "eht/xyz_checks.h"
 #include "qorn/structure.hpp"
 #include "python/values.h"
 #include "qorn/eht.hpp"
+#include "qorn/eht_run.hpp"
 
 namespace qorn::python {
 
@@ -23,14 +22,14 @@ namespace {
 
 // Everything qorn-eht prints or writes for one molecule.
 struct EhtRun {
-  eht::RunDescription description;
+  EhtRunDescription description;
   EhtResult result;
-  eht::Populations populations;
+  MullikenPopulations populations;
 };
 
 // The built-in table with the parameter files over it, as qorn-eht reads them.
 EhtParameters eht_parameters(const std::vector<std::string>& files, EhtRun& run) {
-  run.description.parameters = eht::parameter_sources(files);
+  run.description.parameters = eht_parameter_sources(files);
   return eht_parameters_with(files);
 }
 
@@ -42,7 +41,7 @@ void solve(EhtRun& run, const Molecule& molecule, const EhtParameters& parameter
   } catch (const InputError& e) {
     throw InputError(run.description.input + ": " + e.what());
   }
-  run.populations = eht::mulliken_populations(run.result, parameters);
+  run.populations = mulliken_populations(run.result, parameters);
 }
 
 std::shared_ptr<EhtRun> eht_file(const std::string& path, const EhtOptions& options,
@@ -78,7 +77,7 @@ py::list basis_list(const EhtResult& result) {
     entry["n"] = f.n;
     entry["l"] = f.l;
     entry["m"] = f.m;
-    entry["label"] = eht::function_label(f.n, f.l, f.m);
+    entry["label"] = function_label(f.n, f.l, f.m);
     list.append(entry);
   }
   return list;
@@ -227,7 +226,7 @@ void add_eht(py::module_& module) {
       .def_property_readonly(
           "mulliken",
           [](py::object self) {
-            const eht::Populations& p = run_of(self).populations;
+            const MullikenPopulations& p = run_of(self).populations;
             py::dict d;
             d["gross_populations"] = vector_view(p.gross, self);
             d["atomic_populations"] = vector_view(p.atoms, self);
@@ -237,13 +236,39 @@ void add_eht(py::module_& module) {
           "Mulliken populations (electrons) per basis function and atom, atomic charges (e)")
       .def(
           "to_json",
-          [](const EhtRun& r) { return eht::json_text(r.description, r.result, r.populations); },
+          [](const EhtRun& r) { return eht_json(r.description, r.result, r.populations); },
           "the JSON document qorn-eht --json writes for the same input")
       .def("__repr__", [](const EhtRun& r) {
         return "<qorn.EhtRun " + r.description.input + ": " + std::to_string(r.result.molecule.atoms.size()) +
                " atoms, " + std::to_string(r.result.basis.size()) + " basis functions, HOMO " +
                std::to_string(r.result.homo) + ">";
       });
+
+  py::class_<MullikenPopulations> populations(module, "MullikenPopulations",
+                                              "Mulliken populations of an EhtResult: electrons per basis function "
+                                              "(gross) and per atom (atoms), atomic charges (e)");
+  populations
+      .def_property_readonly(
+          "gross", [](py::object self) { return vector_view(self.cast<const MullikenPopulations&>().gross, self); },
+          "electrons per basis function")
+      .def_property_readonly(
+          "atoms", [](py::object self) { return vector_view(self.cast<const MullikenPopulations&>().atoms, self); },
+          "electrons per atom")
+      .def_property_readonly(
+          "charges", [](py::object self) { return vector_view(self.cast<const MullikenPopulations&>().charges, self); },
+          "valence electrons of the element minus the atom's population (e)");
+  comparable(populations);
+  module.def(
+      "mulliken_populations",
+      [](const EhtResult& result, std::optional<EhtParameters> parameters) {
+        return mulliken_populations(result, parameters ? *parameters : default_eht_parameters());
+      },
+      py::arg("result"), py::arg("parameters") = py::none(),
+      "the Mulliken populations of a result; parameters (for the valence electrons) default to the built-in table");
+  module.def("function_label", &function_label, py::arg("n"), py::arg("l"), py::arg("m"),
+             "\"2s\", \"2p_y\", \"3d_x2-y2\": the shell and real orbital of a basis function");
+  module.def("eht_parameter_sources", &eht_parameter_sources, py::arg("files"),
+             "the tables a run with these parameter files computes with, as a report names them, built-in first");
 
   module.def("eht_file", &eht_file, py::arg("path"), py::arg("options"), py::arg("parameters"));
   module.def("eht_molecule", &eht_molecule, py::arg("name"), py::arg("molecule"), py::arg("options"),

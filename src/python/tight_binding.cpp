@@ -9,7 +9,6 @@
 #include <pybind11/eigen.h>
 #include <pybind11/stl.h>
 
-#include "bands/command_line.h"
 #include "python/values.h"
 #include "qorn/tight_binding.hpp"
 
@@ -50,17 +49,17 @@ void add_tight_binding(py::module_& module) {
                                   "Which orbital and coupling of a CouplingTable make the model; the defaults are "
                                   "the library's.")
       .def(py::init([](std::string orbital, const std::string& coupling, const std::string& onsite) {
-             return TightBindingOptions{std::move(orbital), bands::coupling_kind("coupling \"" + coupling + "\"", coupling),
-                                        bands::onsite_energies("onsite \"" + onsite + "\"", onsite)};
+             return TightBindingOptions{std::move(orbital), coupling_kind("coupling \"" + coupling + "\"", coupling),
+                                        onsite_energies("onsite \"" + onsite + "\"", onsite)};
            }),
-           py::arg("orbital") = defaults.orbital, py::arg("coupling") = std::string(bands::coupling_name(defaults.coupling)),
-           py::arg("onsite") = std::string(bands::onsite_name(defaults.onsite)))
+           py::arg("orbital") = defaults.orbital, py::arg("coupling") = std::string(coupling_name(defaults.coupling)),
+           py::arg("onsite") = std::string(onsite_name(defaults.onsite)))
       .def_readonly("orbital", &TightBindingOptions::orbital)
       .def_property_readonly(
-          "coupling", [](const TightBindingOptions& o) { return bands::coupling_name(o.coupling); },
+          "coupling", [](const TightBindingOptions& o) { return coupling_name(o.coupling); },
           "\"t_eff\" or \"t\": the table's coupling used")
       .def_property_readonly(
-          "onsite", [](const TightBindingOptions& o) { return bands::onsite_name(o.onsite); },
+          "onsite", [](const TightBindingOptions& o) { return onsite_name(o.onsite); },
           "\"levels\" (the orbital energies) or \"equal\" (all at their mean)");
 
   py::class_<Hopping>(module, "Hopping", "One listed pair: molecule b of cell R_n seen from molecule a of cell 0.")
@@ -90,7 +89,7 @@ void add_tight_binding(py::module_& module) {
           "eV, one per molecule")
       .def_readonly("hoppings", &TightBindingModel::hoppings)
       .def_readonly("orbital", &TightBindingModel::orbital)
-      .def_property_readonly("coupling", [](const TightBindingModel& m) { return bands::coupling_name(m.coupling); })
+      .def_property_readonly("coupling", [](const TightBindingModel& m) { return coupling_name(m.coupling); })
       .def("size", &TightBindingModel::size, "bands: molecules of the cell")
       .def("__len__", &TightBindingModel::size)
       .def("__repr__", [](const TightBindingModel& m) {

@@ -12,7 +12,9 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qorn::support {
 
@@ -24,5 +26,22 @@ inline constexpr int kExitUsage = 2;
 // into one line "COMMAND: MESSAGE" on `err` and its status: UsageError
 // kExitUsage, any other exception kExitFailure.
 int run_reporting_failures(std::string_view command, std::ostream& err, const std::function<int()>& body);
+
+// A command from its arguments to its exit status: `parse` reads the
+// arguments into a value with a `help` flag; with it `usage` goes to `out`,
+// else `body` runs on the value and returns the status; failures as
+// run_reporting_failures turns them.
+template <class Parse, class Body>
+int run_command(std::string_view command, const std::vector<std::string>& arguments, std::ostream& out,
+                std::ostream& err, Parse parse, const std::string& usage, Body body) {
+  return run_reporting_failures(command, err, [&] {
+    const auto line = parse(arguments);
+    if (line.help) {
+      out << usage;
+      return kExitSuccess;
+    }
+    return body(line);
+  });
+}
 
 }  // namespace qorn::support

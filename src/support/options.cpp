@@ -64,6 +64,25 @@ CommandLine read_command_line(const std::vector<std::string>& arguments, const s
   return line;
 }
 
+std::string single_input(const CommandLine& line, const std::string& what, const std::string& synopsis) {
+  if (line.operands.empty()) throw UsageError("no " + what + " given (usage: " + synopsis + ", see --help)");
+  if (line.operands.size() > 1)
+    throw UsageError("a second input file " + shown(line.operands[1]) + " after " + shown(line.operands[0]) +
+                     ": expected one " + what);
+  return line.operands.front();
+}
+
+PairTableCommandLine read_pair_table_command_line(const std::vector<std::string>& arguments,
+                                                  std::vector<Option> options, std::string_view command) {
+  PairTableCommandLine files;
+  options.push_back(valued("--json", [&](const std::string& v) { files.json = v; }));
+  options.push_back(valued("--plot", [&](const std::string& v) { files.plot = v; }));
+  const CommandLine line = read_command_line(arguments, options, command);
+  files.help = line.help;
+  if (!files.help) files.input = single_input(line, "pair table", std::string(command) + " PAIRS.json [options]");
+  return files;
+}
+
 double real_value(const std::string& option, const std::string& text) {
   double value = 0;
   if (!parse_real(text, value)) throw UsageError(option + ": expected a real number, found " + shown(text));

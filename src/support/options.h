@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,6 +46,31 @@ struct CommandLine {
 // with the same message.
 CommandLine read_command_line(const std::vector<std::string>& arguments, const std::vector<Option>& options,
                               std::string_view command);
+
+// The one input file of a command that reads one: throws UsageError
+// 'no WHAT given (usage: SYNOPSIS, see --help)' without one and 'a second
+// input file "B" after "A": expected one WHAT' with more.
+std::string single_input(const CommandLine& line, const std::string& what, const std::string& synopsis);
+
+// What a command that reads one pair table and writes a report takes
+// besides its own options (qorn-bands, qorn-mobility).
+struct PairTableCommandLine {
+  std::string input;                // the pair table
+  std::optional<std::string> json;  // --json FILE
+  std::optional<std::string> plot;  // --plot PREFIX
+  bool help = false;                // --help: nothing after it was read
+};
+
+// Such a command line with the command's own options.
+template <class Options>
+struct PairTableCommand : PairTableCommandLine {
+  Options options;
+};
+
+// Reads such a command line: `options`, --json and --plot, and the one
+// pair table (single_input, "COMMAND PAIRS.json [options]").
+PairTableCommandLine read_pair_table_command_line(const std::vector<std::string>& arguments,
+                                                  std::vector<Option> options, std::string_view command);
 
 // The value of `option` as a finite real number: 'X: expected a real
 // number, found "TEXT"'.

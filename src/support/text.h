@@ -13,6 +13,10 @@ namespace qorn::support {
 // Lines without their end of line (a carriage return before it included).
 std::vector<std::string> split_lines(const std::string& text);
 
+// The pieces of `text` between the separators, empty ones included: n
+// separators make n + 1 pieces ("4,4," gives "4", "4", "").
+std::vector<std::string> split(std::string_view text, char separator);
+
 // The blank-separated fields of a line (blanks and tabs).
 std::vector<std::string> split_fields(std::string_view line);
 

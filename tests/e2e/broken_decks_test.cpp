@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "driver/program.h"
-#include "support/run_input.h"
-#include "support/run_qorn.h"
+#include "classic_support/run_input.h"
+#include "classic_support/run_qorn.h"
 
 namespace qorn::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "support/run_qorn.h"
+#include "classic_support/run_qorn.h"
 
 namespace qorn::testing {
 namespace {

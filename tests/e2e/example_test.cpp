@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "support/run_qorn.h"
+#include "classic_support/run_qorn.h"
 
 namespace qorn::testing {
 namespace {

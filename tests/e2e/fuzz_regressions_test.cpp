@@ -1,6 +1,6 @@
 // Inputs that fuzzing once found crashing the program, tripping a sanitizer
 // or ending it without a located diagnostic, kept as they were found (see
-// tests/support/run_input.h for their form) with the standard error each
+// tests/classic_support/run_input.h for their form) with the standard error each
 // must now give: NAME.input and NAME.expected in fuzz_regressions/, an
 // empty NAME.expected for a run that must succeed.
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "driver/program.h"
-#include "support/run_input.h"
-#include "support/run_qorn.h"
+#include "classic_support/run_input.h"
+#include "classic_support/run_qorn.h"
 
 namespace qorn::testing {
 namespace {

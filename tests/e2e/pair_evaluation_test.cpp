@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "support/deck_builder.h"
-#include "support/job_in_memory.h"
-#include "support/large_deck.h"
-#include "support/report_text.h"
+#include "classic_support/deck_builder.h"
+#include "classic_support/job_in_memory.h"
+#include "classic_support/large_deck.h"
+#include "classic_support/report_text.h"
 
 namespace qorn::testing {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/deck_builder.h"
-#include "support/report_text.h"
-#include "support/run_qorn.h"
+#include "classic_support/deck_builder.h"
+#include "classic_support/report_text.h"
+#include "classic_support/run_qorn.h"
 
 namespace qorn::testing {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "molecules.h"
 #include "run_tool.h"
-#include "support/report_text.h"
-#include "support/run_qorn.h"
+#include "classic_support/report_text.h"
+#include "classic_support/run_qorn.h"
 
 namespace qorn::testing {
 namespace {

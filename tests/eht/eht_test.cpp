@@ -8,7 +8,7 @@
 
 #include "qorn/units.hpp"
 
-#include "eht/analysis.h"
+#include "qorn/eht_run.hpp"
 #include "molecules.h"
 #include "qorn/errors.hpp"
 
@@ -113,7 +113,7 @@ TEST(EhtLevels, ContractedDShellsGiveOrthonormalMosAndConservedElectrons) {
   ASSERT_EQ(result.basis.size(), 25u);  // Pt 6s 6p 5d, four Cl 3s 3p
   EXPECT_EQ(result.electrons, 40.0);    // Pt 10 + 4 Cl 7 + 2
   EXPECT_LT(orthonormality_error(result), kOrthonormality);
-  const eht::Populations p = eht::mulliken_populations(result, table());
+  const MullikenPopulations p = mulliken_populations(result, table());
   double electrons = 0, charge = 0;
   for (double q : p.atoms) electrons += q;
   for (double q : p.charges) charge += q;

@@ -2,6 +2,8 @@
 // the Boltzmann occupations and its own kinetic Monte Carlo.
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +209,44 @@ TEST(HoppingMobility, OptionsOutsideTheirRangeAreRefused) {
   bad[3].lambda = -0.1;
   bad[4].orbital = "HOMO-1";
   for (const MobilityOptions& options : bad) EXPECT_THROW(hopping_network(table, options), InputError);
+}
+
+// Each setting belongs to one model: options that hold another model's
+// setting are contradictory, and refused before any work.
+TEST(MobilityOptions, SettingsOfAnotherModelAreRefused) {
+  struct Case {
+    MobilityModel model;
+    bool lambda, kmc, tau, transient;
+    const char* diagnostic;
+  };
+  const std::vector<Case> cases{
+      {MobilityModel::kBand, true, false, true, false, "λ belongs to the hopping model, expected none with the band model"},
+      {MobilityModel::kTransient, false, true, false, true, "kinetic Monte Carlo belongs to the hopping model"},
+      {MobilityModel::kHopping, true, false, true, false, "τ belongs to the band model"},
+      {MobilityModel::kTransient, false, false, true, true, "τ belongs to the band model"},
+      {MobilityModel::kHopping, true, false, false, true, "settings belong to the transient model"},
+      {MobilityModel::kBand, false, false, true, true, "expected none with the band model"},
+  };
+  for (const Case& c : cases) {
+    MobilityOptions o;
+    o.model = c.model;
+    if (c.lambda) o.lambda = kLambda;
+    if (c.kmc) o.kmc = KineticMonteCarloOptions{};
+    if (c.tau) o.tau_fs = 10;
+    if (c.transient) o.transient = TransientOptions{};
+    try {
+      check_mobility_options(o, "run");
+      ADD_FAILURE() << "accepted: " << c.diagnostic;
+    } catch (const InputError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.diagnostic), std::string::npos) << error.what();
+    }
+  }
+  // The same settings with their own model pass.
+  MobilityOptions walks = hopping();
+  walks.kmc = KineticMonteCarloOptions{};
+  EXPECT_NO_THROW(check_mobility_options(walks, "run"));
+  walks.kmc->trajectories = 1;
+  EXPECT_THROW(check_mobility_options(walks, "run"), InputError);
 }
 
 }  // namespace

@@ -168,3 +168,14 @@ def test_progress_reaches_sys_stderr_or_the_callback(capsys, mesh, progress, ann
 def test_an_exception_of_the_progress_callback_is_raised_after_the_work():
     with pytest.raises(ZeroDivisionError, match="stop"):
         qorn.bands(SQUARE, mesh=LARGE_MESH, path_points=20, progress=refuse)
+
+
+def test_options_compare_as_values(anthracene_table):
+    # BandsOptions is a plain value: equal settings give equal options,
+    # and the result of equal options on one table is the same document.
+    a = qorn.BandsOptions(orbital="LUMO", mesh=MESH, path=qorn.parse_k_path("G 0 0 0, X 0.5 0 0"))
+    b = qorn.BandsOptions(orbital="LUMO", mesh=MESH, path=[qorn.KPathPoint("G", (0, 0, 0)),
+                                                           qorn.KPathPoint("X", (0.5, 0, 0))])
+    assert a == b and a != qorn.BandsOptions(orbital="LUMO", mesh=MESH + 1)
+    table = qorn.read_coupling_table(str(anthracene_table))
+    assert qorn.analyse_bands(table, a).to_json() == qorn.analyse_bands(table, b).to_json()

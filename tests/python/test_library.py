@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import qorn
-from conftest import ANTHRACENE_CIF, ETHYLENE_XYZ
+from conftest import ANTHRACENE_CIF, ETHYLENE_XYZ, PENTACENE_XYZ
 
 # The overlap engine's ångström-to-bohr factor (single precision, as the
 # classic reports were computed with it).
@@ -223,3 +223,16 @@ def test_the_model_of_a_bands_run_gives_its_path_energies(anthracene):
     model = qorn.tight_binding_model(anthracene.coupling_table)
     np.testing.assert_array_equal(qorn.band_energies(model, result.path.k), result.path.energies)
     np.testing.assert_array_equal(result.model.onsite, model.onsite)
+
+
+def test_mulliken_populations_of_the_library_are_the_runs():
+    # The populations sum to the electrons, and the atomic charges to the
+    # molecule's charge (the valence electrons minus the populations).
+    run = qorn.eht(PENTACENE_XYZ)
+    p = qorn.mulliken_populations(run.result)
+    np.testing.assert_array_equal(p.gross, run.mulliken["gross_populations"])
+    np.testing.assert_array_equal(p.charges, run.mulliken["atomic_charges"])
+    assert p.atoms.sum() == pytest.approx(run.electrons, rel=1e-12)
+    assert p.charges.sum() == pytest.approx(run.charge, abs=1e-9)
+    assert [b["label"] for b in run.basis] == [qorn.function_label(b["n"], b["l"], b["m"]) for b in run.basis]
+    assert qorn.eht_parameter_sources(["extra.txt"])[1:] == ["extra.txt"]

@@ -14,6 +14,9 @@ tools as compositions of them:
                                                          the dimer kernel
     CouplingTable, read_coupling_table, parse_coupling_table, coupling_table_json
     tight_binding_model -> TightBindingModel, band_energies, bloch_hamiltonian
+    BandsOptions, analyse_bands -> BandsResult           the bands and what follows
+    MobilityOptions, carrier_mobility -> MobilityResult, hopping_network -> HoppingNetwork,
+    hopping_mobility, band_mobility, transient_localisation   the mobility models
 
     eht(structure, charge=0, k=1.75, weighted=True)            like qorn-eht
     crystal(structure, cutoff=5.0, energy=-10.0, model=None)   like qorn-crystal
@@ -34,7 +37,7 @@ and DFT reference couplings with Psi4 (imported on first use, not here):
     dft_reorganisation(molecule, functional="B3LYP", basis="6-31G*") -> {"hole", "electron", ...}
 
 Every default is the C++ library's (its option structs, bound as
-EhtOptions, PairOptions, CouplingOptions, BandsOptions, ...), and every
+EhtOptions, PairOptions, CouplingOptions, BandsOptions, MobilityOptions, ...), and every
 check is the library's.  Units are the commands': Å, eV, Slater exponents
 in 1/bohr, the DOS width in meV; k in fractional reciprocal coordinates.
 Bad input raises ValueError, a file that cannot be read OSError
@@ -62,16 +65,24 @@ from ._qorn import (CLASSIC_CUTOFF_BOHR, MAX_ANGULAR_MOMENTUM, MAX_PRINCIPAL_QUA
                     KPathPoint, Lattice, MolecularCrystal, Molecule, MoleculeOptions, MoleculeOrbitals, MoleculePair,
                     MoOverlapResult, MoSet, OrbitalCoupling, OverlapOptions, PairClass, PairCoupling, PairOptions,
                     PairOverlap, PairTable, RejectedPair, Shell, SlaterFunction, SymmetryOperation, TightBindingModel,
-                    TightBindingOptions, analyse, atom_distances_bohr, axis_dispersion_weights, band_energies,
+                    TightBindingOptions, analyse_bands, atom_distances_bohr, axis_dispersion_weights, band_energies,
                     basis_functions, bloch_hamiltonian, build_molecules, cartesian_k, cell_volume, centroid,
                     check_cell, coupling_table, coupling_table_json, coupling_table_units, crystal_orbitals,
                     default_eht_parameters, default_k_path, evaluable_shell, find_pairs, formula, fractional_k,
                     lattice_vectors, mo_overlap, overlap_matrix, p1_crystal, pair_coupling, parse_coupling_table,
                     parse_k_path, read_cif, read_cif_text, read_coupling_table, read_eht_parameters, read_structure,
                     reciprocal_vectors, run_eht, slater_overlap, tight_binding_model, translated)
+from ._qorn import (BOLTZMANN_EV_PER_K, DEFAULT_SUPERCELL_LENGTH_ANGSTROM, HBAR_EV_S,  # noqa: F401
+                    MOST_SUPERCELL_SITES, BandMobility, HoppingNetwork, KineticMonteCarloOptions, MobilityOptions,
+                    MobilityResult, MobilityTensor, NetworkBond, PrincipalMobility, SupercellBond,
+                    TransientLocalisation, TransientOptions, band_mobility, carrier_mobility,
+                    MullikenPopulations, eht_parameter_sources, function_label, mulliken_populations,
+                    check_mobility_options, hopping_mobility, hopping_network, kinetic_monte_carlo_mobility,
+                    marcus_rate, mobility_tensor, stationary_occupations, transient_length_squared,
+                    transient_localisation, transient_supercell)
 
 __all__ = [name for name in dir(_qorn) if not name.startswith("_") and name not in
-           ("eht_file", "eht_molecule", "crystal_file", "crystal_structure", "mobility_document")] + \
+           ("eht_file", "eht_molecule", "crystal_file", "crystal_structure")] + \
     ["eht", "crystal", "bands", "mobility", "dimer_coupling", "dft_couplings", "dft_reorganisation"]
 
 
@@ -90,6 +101,7 @@ _EHT = EhtOptions()
 _PAIRS = PairOptions()
 _COUPLINGS = CouplingOptions()
 _BANDS = BandsOptions()
+_MOBILITY = MobilityOptions()
 
 
 def _is_path(value):
@@ -237,37 +249,61 @@ def _coupling_table(pairs):
                     f"{type(pairs).__name__}")
 
 
-def mobility(pairs, orbital=None, coupling=None, temperature=None, model=None, **options):
+def mobility(pairs, orbital=_MOBILITY.orbital, coupling=_MOBILITY.coupling, temperature=_MOBILITY.temperature,
+             model=_MOBILITY.model, *, lambda_=None, kmc=False, trajectories=None, hops=None, seed=None, tau=None,
+             disorder_ratio=None, omega=None, realisations=None, supercell=None):
     """The charge-carrier mobility tensor of a pair table, as qorn-mobility computes it.
 
-    pairs        a pair-table file (qorn-crystal --json), a CouplingTable, a CrystalResult
-                 (qorn.crystal) or a dict of the JSON
-    orbital      "HOMO" (holes) or "LUMO" (electrons)
-    coupling     "t_eff" or "t"
-    temperature  K
-    model        "hopping", "band" or "transient"
-    options      the command's other options by name, "-" as "_": lambda_=0.14 (eV; `lambda`
-                 is a Python word), kmc=True, seed=1, tau=10 (fs), disorder_ratio=0.5,
-                 omega=5 (meV), realisations=50, supercell=(8, 8, 4), trajectories, hops
+    pairs           a pair-table file (qorn-crystal --json), a CouplingTable, a CrystalResult
+                    (qorn.crystal) or a dict of the JSON
+    orbital         "HOMO" (holes) or "LUMO" (electrons)
+    coupling        "t_eff" or "t"
+    temperature     K
+    model           "hopping", "band" or "transient"
+    lambda_         hopping: the reorganisation energy of every bond (eV; `lambda` is a Python
+                    word); None: the molecules' own from the table
+    kmc             hopping: kinetic Monte Carlo (with trajectories, hops, seed) instead of the
+                    exact steady state
+    tau             band: the relaxation time (fs)
+    disorder_ratio, omega (meV), realisations, supercell=(N1, N2, N3)
+                    transient: the settings of transient localisation
+    seed            the random numbers of kmc and of the transient model
 
-    Every default and check is the command's (docs/qorn-mobility.md).  Returns the document
-    qorn-mobility --json writes, as a dict: "model", "orbital", "temperature", "units",
-    "tensor" (cm2/(V s), Cartesian frame of the table), "principal", "axes" (a, b, c), and for
-    --kmc and the transient model "error".
+    The settings make a MobilityOptions (KineticMonteCarloOptions, TransientOptions, whose
+    defaults they take), and carrier_mobility computes on the table; every check is the
+    library's (docs/qorn-mobility.md).  Returns the document qorn-mobility --json writes, as a
+    dict: "model", "orbital", "temperature", "units", "tensor" (cm2/(V s), Cartesian frame of
+    the table), "principal", "axes" (a, b, c), and for kmc and the transient model "error".
+    The command's warnings (a band mobility whose k mesh did not converge) are issued as
+    UserWarning.  qorn.carrier_mobility(table, options) gives the MobilityResult itself.
     """
-    named = dict(options, orbital=orbital, coupling=coupling, temperature=temperature, model=model)
-    words = []
-    for name, value in named.items():
-        if value is None or value is False:
-            continue
-        flag = "--" + name.rstrip("_").replace("_", "-")
-        if value is True:
-            words.append(flag)
-        elif isinstance(value, (tuple, list)):
-            words += [flag, ",".join(str(v) for v in value)]
-        else:
-            words += [flag, str(value)]
-    return json.loads(_qorn.mobility_document(_coupling_table(pairs), words))
+    # None leaves the library's default, MobilityOptions()'s.
+    orbital = _MOBILITY.orbital if orbital is None else orbital
+    coupling = _MOBILITY.coupling if coupling is None else coupling
+    temperature = _MOBILITY.temperature if temperature is None else temperature
+    model = _MOBILITY.model if model is None else model
+    walks = {name: value for name, value in (("trajectories", trajectories), ("hops", hops)) if value is not None}
+    if walks and not kmc:
+        raise ValueError(" and ".join(walks) + " set up kmc: expected kmc=True with them")
+    if seed is not None and not kmc and model != "transient":
+        raise ValueError("seed belongs to kmc and model=\"transient\": expected one of them with it")
+    seeded = {} if seed is None else {"seed": seed}
+    localisation = {name: value for name, value in (("disorder_ratio", disorder_ratio), ("omega_meV", omega),
+                                                    ("realisations", realisations), ("supercell", supercell))
+                    if value is not None}
+    # An explicit ratio or omega overrides the table's own disorder, as on the command line.
+    if disorder_ratio is not None:
+        localisation["table_sigma"] = False
+    if omega is not None:
+        localisation["table_omega"] = False
+    options = MobilityOptions(
+        orbital=orbital, coupling=coupling, temperature=temperature, model=model, lambda_=lambda_,
+        kmc=KineticMonteCarloOptions(**walks, **seeded) if kmc else None, tau_fs=tau,
+        transient=TransientOptions(**localisation, **seeded) if model == "transient" or localisation else None)
+    result = carrier_mobility(_coupling_table(pairs), options)
+    for text in result.warnings:
+        warnings.warn(f"{result.source}: warning: {text}", UserWarning, stacklevel=2)
+    return result.to_dict()
 
 
 def bands(pairs, orbital=_BANDS.model.orbital, coupling=_BANDS.model.coupling, electrons_per_molecule=None,
@@ -303,7 +339,7 @@ def bands(pairs, orbital=_BANDS.model.orbital, coupling=_BANDS.model.coupling, e
                            path_points=path_points, mesh=mesh, dos_width=dos_width,
                            electrons_per_molecule=electrons_per_molecule, fermi_plane=fermi_plane,
                            fermi_grid=fermi_grid, masses=masses)
-    return analyse(table, options, progress)
+    return analyse_bands(table, options, progress)
 
 
 def _to_records(self):
@@ -324,41 +360,4 @@ def _to_records(self):
     return records
 
 
-def _tick_labels(labels):
-    """Corners at one distance share a tick ("X|Y"); G is drawn as Γ."""
-    ticks = []
-    for label, distance in labels:
-        shown = "Γ" if label == "G" else label
-        if ticks and abs(ticks[-1][1] - distance) < 1e-12:
-            ticks[-1] = (ticks[-1][0] + "|" + shown, distance)
-        else:
-            ticks.append((shown, distance))
-    return ticks
-
-
-def _plot(self, ax=None):
-    """Draws the bands along the path on a matplotlib axis (a new figure when
-    none is given), with the corners marked and E_F dashed when known.
-    Returns the axis."""
-    if ax is None:
-        import matplotlib.pyplot as plt
-
-        _, ax = plt.subplots(figsize=(6, 4.5))
-    p = self.path
-    ax.plot(p.distance, p.energies, color="C0", linewidth=1.5)
-    ticks = _tick_labels(p.labels)
-    for _, distance in ticks:
-        ax.axvline(distance, color="0.75", linewidth=0.8, zorder=0)
-    ax.set_xticks([d for _, d in ticks])
-    ax.set_xticklabels([label for label, _ in ticks])
-    ax.set_xlim(p.distance[0], p.distance[-1])
-    if self.fermi_energy is not None:
-        ax.axhline(self.fermi_energy, color="C3", linestyle="--", linewidth=1, label="$E_F$")
-        ax.legend(loc="best")
-    ax.set_xlabel("k along the path (1/Å)")
-    ax.set_ylabel(f"{self.orbital} band energy (eV)")
-    return ax
-
-
 CrystalResult.to_records = _to_records
-BandsResult.plot = _plot

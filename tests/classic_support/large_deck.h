@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-#include "support/deck_builder.h"
+#include "classic_support/deck_builder.h"
 
 namespace qorn::testing {
 

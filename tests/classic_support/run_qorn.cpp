@@ -1,4 +1,4 @@
-#include "support/run_qorn.h"
+#include "classic_support/run_qorn.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

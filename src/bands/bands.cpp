@@ -1,10 +1,30 @@
-#include "bands/analysis.h"
+#include "qorn/bands.hpp"
 
+#include <cmath>
+
+#include "qorn/errors.hpp"
 #include "qorn/units.hpp"
 
-namespace qorn::bands {
+namespace qorn {
 
-BandsResult analyse(const CouplingTable& table, const BandsOptions& options, std::ostream& progress) {
+int grid_count(const std::string& setting, double value, int least) {
+  if (value != std::floor(value) || value < least || value > 1e6)
+    throw InputError(setting + ": expected a whole number from " + std::to_string(least) + " to 1000000");
+  return static_cast<int>(value);
+}
+
+double dos_width_mev(const std::string& setting, double mev) {
+  if (!(mev > 0) || !std::isfinite(mev)) throw InputError(setting + ": expected a positive width in meV");
+  return mev;
+}
+
+double electrons_per_molecule(const std::string& setting, double x) {
+  if (!(x > 0 && x <= 2))
+    throw InputError(setting + ": expected 0 < x ≤ 2 electrons per molecule in a band set of one orbital per molecule");
+  return x;
+}
+
+BandsResult analyse_bands(const CouplingTable& table, const BandsOptions& options, std::ostream& progress) {
   BandsResult r;
   r.source = table.source;
   r.pairs = static_cast<int>(table.pairs.size());
@@ -42,4 +62,4 @@ BandsResult analyse(const CouplingTable& table, const BandsOptions& options, std
   return r;
 }
 
-}  // namespace qorn::bands
+}  // namespace qorn

@@ -1,4 +1,4 @@
-#include "support/run_input.h"
+#include "classic_support/run_input.h"
 
 #include <array>
 #include <cctype>

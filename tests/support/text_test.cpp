@@ -39,5 +39,16 @@ TEST(Text, ExcerptEscapesWhatIsNotPrintableUtf8AndCutsLongText) {
   EXPECT_EQ(shown("a\tb"), "\"a\\tb\"");
 }
 
+TEST(Text, SplitKeepsEveryPieceBetweenSeparators) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"", {""}},
+      {"8,10,5", {"8", "10", "5"}},
+      {"4,4,", {"4", "4", ""}},
+      {",a,,b", {"", "a", "", "b"}},
+      {"no separator", {"no separator"}},
+  };
+  for (const auto& [text, pieces] : cases) EXPECT_EQ(split(text, ','), pieces) << text;
+}
+
 }  // namespace
 }  // namespace qorn::support

@@ -1,4 +1,4 @@
-#include "support/deck_builder.h"
+#include "classic_support/deck_builder.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -86,5 +86,39 @@ TEST(CommandLine, EveryRefusalSaysWhatWasFoundAndExpected) {
   }
 }
 
+// A command that reads one pair table: its own options, --json, --plot and
+// the table, or the reason it cannot run.
+TEST(PairTableCommandLine, TakesTheTableTheFilesAndTheCommandsOwnOptions) {
+  double k = 0;
+  const std::vector<Option> own{valued("--k", [&](const std::string& v) { k = real_value("--k", v); })};
+  const PairTableCommandLine line =
+      read_pair_table_command_line({"--json=out.json", "pairs.json", "--k", "2", "--plot", "pic"}, own, "qorn-test");
+  EXPECT_EQ(line.input, "pairs.json");
+  EXPECT_EQ(line.json, "out.json");
+  EXPECT_EQ(line.plot, "pic");
+  EXPECT_FALSE(line.help);
+  EXPECT_EQ(k, 2.0);
+
+  const PairTableCommandLine plain = read_pair_table_command_line({"pairs.json"}, own, "qorn-test");
+  EXPECT_FALSE(plain.json || plain.plot);
+  // --help needs no table.
+  EXPECT_TRUE(read_pair_table_command_line({"--help"}, own, "qorn-test").help);
+
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{}, "no pair table given (usage: qorn-test PAIRS.json [options], see --help)"},
+      {{"--k", "1"}, "no pair table given (usage: qorn-test PAIRS.json [options], see --help)"},
+      {{"a.json", "b\n.json"}, "a second input file \"b\\x0a.json\" after \"a.json\": expected one pair table"},
+      {{"a.json", "--json"}, "--json: expected a value after it"},
+  };
+  for (const auto& [arguments, diagnostic] : refused) {
+    try {
+      read_pair_table_command_line(arguments, own, "qorn-test");
+      ADD_FAILURE() << diagnostic << ": accepted";
+    } catch (const UsageError& e) {
+      EXPECT_EQ(std::string(e.what()), diagnostic);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qorn::support

@@ -1,4 +1,4 @@
-#include "support/large_deck.h"
+#include "classic_support/large_deck.h"
 
 #include <array>
 #include <cmath>

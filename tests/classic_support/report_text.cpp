@@ -1,4 +1,4 @@
-#include "support/report_text.h"
+#include "classic_support/report_text.h"
 
 #include <cstdio>
 #include <cstdlib>
