@@ -93,14 +93,6 @@ constexpr const char* kUsage =
 
 using support::UsageError;
 
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> out;
-  std::string item;
-  std::istringstream in(text);
-  while (std::getline(in, item, separator)) out.push_back(item);
-  return out;
-}
-
 }  // namespace
 
 Arguments parse_arguments(const std::vector<std::string>& args) {
@@ -125,7 +117,7 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
                       [&](const std::string& v) { a.options.couplings.classic_energy = support::real_value("--energy", v); }),
       support::valued("--orbitals",
                       [&](const std::string& v) {
-                        a.options.couplings.orbitals = split(v, ',');
+                        a.options.couplings.orbitals = support::split(v, ',');
                         if (a.options.couplings.orbitals.empty())
                           throw UsageError("--orbitals: expected a list such as HOMO,LUMO, found " + support::shown(v));
                       }),

@@ -13,19 +13,9 @@
 #include "qorn/reorganisation.hpp"
 #include "qorn/structure.hpp"
 #include "support/parallel.h"
+#include "support/text.h"
 
 namespace qorn {
-
-namespace {
-
-
-std::string number_text(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  return buffer;
-}
-
-}  // namespace
 
 CrystalOrbitals crystal_orbitals(const MolecularCrystal& crystal, const CouplingModel& model,
                                  const CouplingOptions& options) {
@@ -95,7 +85,7 @@ std::vector<std::vector<OrbitalCoupling>> pair_couplings(const MolecularCrystal&
 
 void check_options(const CrystalCouplingOptions& options) {
   if (!std::isfinite(options.couplings.classic_energy))
-    throw InputError("energy " + number_text(options.couplings.classic_energy) +
+    throw InputError("energy " + support::format("%g", options.couplings.classic_energy) +
                      ": expected the finite energy E of t = E S in eV");
   if (options.couplings.orbitals.empty()) throw InputError("orbitals: expected at least one name such as HOMO or LUMO-1");
   if (options.threads < 1)

@@ -21,12 +21,6 @@ namespace qorn::couplings {
 
 namespace {
 
-std::string format(const char* pattern, double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, pattern, value);
-  return buffer;
-}
-
 
 }  // namespace
 
@@ -50,11 +44,11 @@ std::string format_report(const CrystalCouplings& r, const CrystalDisorder* diso
                 c.a, c.b, c.c, c.alpha, c.beta, c.gamma, cell_volume(m.lattice));
   out << line;
   out << m.operations.size() << " symmetry operations, Z = " << m.molecules.size()
-      << ", Z' = " << format("%g", m.z_prime) << "\n";
+      << ", Z' = " << support::format("%g", m.z_prime) << "\n";
   for (const std::string& w : m.warnings) out << "warning: " << w << "\n";
   for (std::size_t p = 0; p < r.reorganisation.size(); ++p)
     out << "reorganisation energy of molecule kind " << p << " (four-point): hole "
-        << format("%.4f", *r.reorganisation[p].hole) << " eV, electron " << format("%.4f", *r.reorganisation[p].electron)
+        << support::format("%.4f", *r.reorganisation[p].hole) << " eV, electron " << support::format("%.4f", *r.reorganisation[p].electron)
         << " eV\n";
 
   out << "\nmolecules of the cell (centroid in fractional coordinates; operation that makes "
@@ -69,35 +63,35 @@ std::string format_report(const CrystalCouplings& r, const CrystalDisorder* diso
     out << line;
     const MoSet& mos = r.orbitals.molecules[i].mos;
     for (std::size_t o = 0; o < names.size(); ++o)
-      out << "  " << names[o] << " " << format("%.4f", mos.levels[o]);
+      out << "  " << names[o] << " " << support::format("%.4f", mos.levels[o]);
     out << "\n";
   }
 
-  out << "\npairs A -> B with a closest contact within " << format("%.2f", r.table.cutoff_angstrom)
+  out << "\npairs A -> B with a closest contact within " << support::format("%.2f", r.table.cutoff_angstrom)
       << " Å: " << r.table.pairs.size() << " per cell in " << r.table.classes.size()
       << " symmetry classes\n"
       << "A is a molecule of the cell, B molecule b shifted by the cell n; the operation of B "
          "carries A onto B;\n"
       << "mult: pairs of the class per cell; d: centroid distance; contact: closest atoms (Å);\n"
-      << "S: MO overlap (no cut-off); t = " << format("%g", r.options.couplings.classic_energy)
+      << "S: MO overlap (no cut-off); t = " << support::format("%g", r.options.couplings.classic_energy)
       << " eV x S; t_eff: (J - S(eA+eB)/2)/(1 - S^2) with J the\n"
       << "dimer's coupling under the model; t and t_eff in meV, signs following the MO phases\n";
   if (has_orbital_scales(r.model))
-    out << "t_eff of occupied orbitals (HOMO-n) times " << format("%.4f", r.model.occupied_scale)
-        << ", of virtual orbitals (LUMO+n) times " << format("%.4f", r.model.virtual_scale)
+    out << "t_eff of occupied orbitals (HOMO-n) times " << support::format("%.4f", r.model.occupied_scale)
+        << ", of virtual orbitals (LUMO+n) times " << support::format("%.4f", r.model.virtual_scale)
         << ", the model's factors\n";
   if (disorder) {
     const RigidRelaxation& relaxed = disorder->relaxation;
     const std::array<int, 3>& n = disorder->mesh;
-    out << "dynamic disorder at " << format("%g", disorder->options.temperature_kelvin)
+    out << "dynamic disorder at " << support::format("%g", disorder->options.temperature_kelvin)
         << " K: sigma, the thermal fluctuation of t_eff, and hw, the mean energy of the vibrations that\n"
         << "drive it (meV), from rigid-molecule lattice dynamics under GFN-FF on a " << n[0] << "x" << n[1] << "x"
         << n[2] << " q mesh";
     if (!relaxed.energies_ev.empty())
       out << ", after a rigid-body relaxation in the fixed cell (" << relaxed.energies_ev.size() - 1
           << " steps, " << (relaxed.converged ? "converged" : "not converged") << "; centres moved up to "
-          << format("%.3f", relaxed.largest_shift_angstrom) << " Å, molecules turned up to "
-          << format("%.2f", relaxed.largest_rotation_rad * 180 / 3.14159265358979323846) << " degrees)";
+          << support::format("%.3f", relaxed.largest_shift_angstrom) << " Å, molecules turned up to "
+          << support::format("%.2f", relaxed.largest_rotation_rad * 180 / 3.14159265358979323846) << " degrees)";
     out << "\n";
   }
   out << "\n";
@@ -160,7 +154,7 @@ std::vector<std::string> summary_row(const std::string& structure, const Crystal
   std::string formula_text;
   for (const std::string& f : formulas) formula_text += (formula_text.empty() ? "" : " ") + f;
   std::vector<std::string> row{structure, "ok", std::to_string(r.molecules.molecules.size()),
-                               format("%g", r.molecules.z_prime), formula_text,
+                               support::format("%g", r.molecules.z_prime), formula_text,
                                std::to_string(r.table.pairs.size())};
   for (std::size_t o = 0; o < r.orbitals.names.size(); ++o) {
     double best = -1;
@@ -175,7 +169,7 @@ std::vector<std::string> summary_row(const std::string& structure, const Crystal
       continue;
     }
     const MoleculePair& pair = r.table.pairs[at];
-    row.push_back(format("%.2f", best * kMeVPerEV));
+    row.push_back(support::format("%.2f", best * kMeVPerEV));
     row.push_back(r.table.classes[std::size_t(pair.pair_class)].label + " " + std::to_string(pair.a) +
                   "->" + std::to_string(pair.b) + " [" + cell_text(pair.translation) + "]");
   }
