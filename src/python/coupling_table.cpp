@@ -19,7 +19,10 @@ void add_coupling_table(py::module_& module) {
       .def_readonly("S_classic", &PairCoupling::S_classic)
       .def_readonly("t", &PairCoupling::t)
       .def_readonly("J", &PairCoupling::J)
-      .def_readonly("t_eff", &PairCoupling::t_eff);
+      .def_readonly("t_eff", &PairCoupling::t_eff)
+      .def_readonly("sigma_eV", &PairCoupling::sigma_ev, "thermal fluctuation of t_eff (eV), with the disorder")
+      .def_readonly("hbar_omega_meV", &PairCoupling::hbar_omega_mev,
+                    "energy of the vibrations that drive it (meV), with the disorder");
   comparable(coupling);
 
   py::class_<CouplingTableMolecule> molecule(module, "CouplingTableMolecule", "A molecule of the table.");
@@ -65,7 +68,9 @@ void add_coupling_table(py::module_& module) {
       .def_readonly("model", &CouplingTableOrigin::model, "the coupling model")
       .def_readonly("occupied_scale", &CouplingTableOrigin::occupied_scale, "the model's factor on t_eff of HOMO-n")
       .def_readonly("virtual_scale", &CouplingTableOrigin::virtual_scale, "the model's factor on t_eff of LUMO+n")
-      .def_readonly("warnings", &CouplingTableOrigin::warnings);
+      .def_readonly("warnings", &CouplingTableOrigin::warnings)
+      .def_readonly("disorder_temperature_K", &CouplingTableOrigin::disorder_temperature_kelvin,
+                    "the temperature of the dynamic disorder the table carries, else None");
   comparable(origin);
 
   py::class_<CouplingTable> table(module, "CouplingTable",

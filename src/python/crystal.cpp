@@ -2,6 +2,7 @@
 // the molecules of its cell; and qorn.crystal, the run of qorn-crystal from
 // a CIF or a Crystal (a structure handed over from Python in P1) to the
 // pair couplings: CrystalResult.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "python/progress.h"
 #include "qorn/coupling_model.hpp"
 #include "qorn/crystal_couplings.hpp"
+#include "qorn/disorder.hpp"
 #include "support/parallel.h"
 #include "support/progress.h"
 #include "python/values.h"
@@ -23,19 +25,19 @@ namespace qorn::python {
 
 namespace {
 
-// One structure as qorn-crystal computes it, its pair table with the
-// couplings, and that table's JSON document.
+// One structure as qorn-crystal computes it, its dynamic disorder when
+// asked for, and its coupling table.
 struct CrystalRun {
   CrystalCouplings result;
+  std::optional<CrystalDisorder> disorder;
   CouplingTable table;
-  nlohmann::json document;
 };
 
-std::shared_ptr<CrystalRun> finish(CrystalCouplings result) {
+std::shared_ptr<CrystalRun> finish(CrystalCouplings result, std::optional<CrystalDisorder> disorder) {
   auto run = std::make_shared<CrystalRun>();
   run->result = std::move(result);
-  run->table = coupling_table(run->result);
-  run->document = nlohmann::json::parse(coupling_table_json(run->table));
+  run->disorder = std::move(disorder);
+  run->table = run->disorder ? with_disorder(coupling_table(run->result), *run->disorder) : coupling_table(run->result);
   return run;
 }
 
@@ -45,7 +47,9 @@ std::shared_ptr<CrystalRun> finish(CrystalCouplings result) {
 std::shared_ptr<CrystalRun> run_crystal(const std::optional<std::string>& path, std::optional<Crystal> crystal,
                                         const PairOptions& pairs, const CouplingOptions& couplings,
                                         const std::string& model_name, const std::vector<std::string>& parameter_files,
-                                        int jobs, const py::object& progress) {
+                                        int jobs, const std::optional<DisorderOptions>& disorder,
+                                        const py::object& progress) {
+  if (disorder) check_disorder_options(*disorder);
   CrystalCouplingOptions options;
   options.pairs = pairs;
   options.couplings = couplings;
@@ -60,8 +64,16 @@ std::shared_ptr<CrystalRun> run_crystal(const std::optional<std::string>& path, 
   std::shared_ptr<CrystalRun> run;
   {
     py::gil_scoped_release unlocked;
-    run = finish(path ? crystal_couplings(*path, chosen, options, report)
-                      : crystal_couplings(std::move(*crystal), chosen, options, report));
+    CrystalCouplings result = path ? crystal_couplings(*path, chosen, options, report)
+                                   : crystal_couplings(std::move(*crystal), chosen, options, report);
+    std::optional<CrystalDisorder> vibrations;
+    if (disorder) {
+      const CouplingProgress disorder_report =
+          progress.is_none() ? support::progress_lines(lines, result.crystal.source, "disorder of pairs")
+                             : CouplingProgress{};
+      vibrations = crystal_disorder(result, *disorder, disorder_report);
+    }
+    run = finish(std::move(result), std::move(vibrations));
     lines.finish();
   }
   calls.rethrow();
@@ -100,6 +112,44 @@ Crystal p1_crystal(const std::string& name, const CellParameters& cell, const st
 }
 
 std::shared_ptr<CrystalRun> run_of(const py::object& self) { return self.cast<std::shared_ptr<CrystalRun>>(); }
+
+// Parts of a value `owner` holds, as a list of Python objects that keep it alive.
+template <class T>
+py::list references(const std::vector<T>& parts, py::handle owner) {
+  py::list list;
+  for (const T& part : parts) list.append(reference(part, owner));
+  return list;
+}
+
+py::list records_of(const CrystalRun& run) {
+  const CouplingTable& table = run.table;
+  std::map<std::string, int> multiplicity;
+  for (const CouplingTableClass& c : table.classes) multiplicity[c.label] = c.multiplicity;
+  const std::pair<const char*, std::optional<double> PairCoupling::*> quantities[] = {
+      {"S", &PairCoupling::S},         {"S_classic", &PairCoupling::S_classic},     {"t", &PairCoupling::t},
+      {"J", &PairCoupling::J},         {"t_eff", &PairCoupling::t_eff},             {"sigma_eV", &PairCoupling::sigma_ev},
+      {"hbar_omega_meV", &PairCoupling::hbar_omega_mev}};
+  py::list records;
+  for (const CouplingTablePair& pair : table.pairs) {
+    py::dict record;
+    record["class"] = pair.pair_class;
+    record["multiplicity"] = multiplicity[pair.pair_class];
+    record["a"] = pair.a;
+    record["b"] = pair.b;
+    record["n1"] = pair.translation[0];
+    record["n2"] = pair.translation[1];
+    record["n3"] = pair.translation[2];
+    record["distance"] = pair.distance;
+    record["contact"] = pair.contact;
+    for (const std::string& name : run.result.orbitals.names) {
+      const PairCoupling& c = pair.orbitals.at(name);
+      for (const auto& [key, field] : quantities)
+        if (c.*field) record[py::str(name + "_" + key)] = *(c.*field);
+    }
+    records.append(record);
+  }
+  return records;
+}
 
 void add_values(py::module_& module) {
   const CellParameters cubic;
@@ -273,14 +323,28 @@ void add_run(py::module_& module) {
       .def_property_readonly("source", [](const CrystalRun& r) { return r.result.crystal.source; })
       .def_property_readonly("orbitals", [](const CrystalRun& r) { return r.result.orbitals.names; },
                              "orbital names, in the order of the couplings")
-      .def_property_readonly("molecules", [](const CrystalRun& r) { return to_python(r.document["molecules"]); },
-                             "molecules of the cell: formula, centroid (fractional), symmetry, prototype, atoms, "
-                             "orbitals (energies in eV)")
-      .def_property_readonly("pairs", [](const CrystalRun& r) { return to_python(r.document["pairs"]); },
-                             "pairs a->b: a, b, translation (cell of b), class, distance, contact (Å) and per "
-                             "orbital S, S_classic, t, J, t_eff (eV)")
-      .def_property_readonly("classes", [](const CrystalRun& r) { return to_python(r.document["classes"]); },
-                             "symmetry classes of pairs: label, multiplicity, distance, contact, operation")
+      .def_property_readonly(
+          "molecules", [](py::object self) { return references(run_of(self)->table.molecules, self); },
+          "the coupling table's molecules of the cell (CouplingTableMolecule: formula, centroid, symmetry, "
+          "prototype, atoms, orbital_energies in eV)")
+      .def_property_readonly(
+          "pairs", [](py::object self) { return references(run_of(self)->table.pairs, self); },
+          "the coupling table's pairs a->b (CouplingTablePair: a, b, translation, pair_class, distance, contact "
+          "in Å, orbitals: PairCoupling by name)")
+      .def_property_readonly(
+          "classes", [](py::object self) { return references(run_of(self)->table.classes, self); },
+          "the coupling table's classes (CouplingTableClass: label, multiplicity, distance, contact, operation)")
+      .def("to_records", &records_of,
+           "one flat dict per pair, for pandas.DataFrame: class, multiplicity, a, b, n1 n2 n3 (the cell of b), "
+           "distance, contact (Å), then for each orbital ORBITAL_S, ORBITAL_S_classic, ORBITAL_t, ORBITAL_J, "
+           "ORBITAL_t_eff (eV) and, with the disorder, ORBITAL_sigma_eV and ORBITAL_hbar_omega_meV")
+      .def_property_readonly(
+          "disorder",
+          [](py::object self) {
+            const auto run = run_of(self);
+            return run->disorder ? reference(*run->disorder, self) : py::object(py::none());
+          },
+          "the CrystalDisorder (gradients, sigma, lattice modes) when asked for, else None")
       .def_property_readonly(
           "lattice",
           [](py::object self) { return view(run_of(self)->result.molecules.lattice.vectors[0].data(), {3, 3}, self); },
@@ -311,19 +375,22 @@ void add_run(py::module_& module) {
   module.def(
       "crystal_file",
       [](const std::string& path, const PairOptions& pairs, const CouplingOptions& couplings, const std::string& model,
-         const std::vector<std::string>& parameters, int jobs, const py::object& progress) {
-        return run_crystal(path, std::nullopt, pairs, couplings, model, parameters, jobs, progress);
+         const std::vector<std::string>& parameters, int jobs, const std::optional<DisorderOptions>& disorder,
+         const py::object& progress) {
+        return run_crystal(path, std::nullopt, pairs, couplings, model, parameters, jobs, disorder, progress);
       },
       py::arg("path"), py::arg("pairs"), py::arg("couplings"), py::arg("model"), py::arg("parameters"),
-      py::arg("jobs"), py::arg("progress"));
+      py::arg("jobs"), py::arg("disorder"), py::arg("progress"));
   module.def(
       "crystal_structure",
       [](Crystal crystal, const PairOptions& pairs, const CouplingOptions& couplings, const std::string& model,
-         const std::vector<std::string>& parameters, int jobs, const py::object& progress) {
-        return run_crystal(std::nullopt, std::move(crystal), pairs, couplings, model, parameters, jobs, progress);
+         const std::vector<std::string>& parameters, int jobs, const std::optional<DisorderOptions>& disorder,
+         const py::object& progress) {
+        return run_crystal(std::nullopt, std::move(crystal), pairs, couplings, model, parameters, jobs, disorder,
+                           progress);
       },
       py::arg("crystal"), py::arg("pairs"), py::arg("couplings"), py::arg("model"), py::arg("parameters"),
-      py::arg("jobs"), py::arg("progress"));
+      py::arg("jobs"), py::arg("disorder"), py::arg("progress"));
 }
 
 }  // namespace

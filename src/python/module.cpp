@@ -9,6 +9,7 @@ void add_basis(py::module_& module);
 void add_overlap(py::module_& module);
 void add_eht(py::module_& module);
 void add_pairs(py::module_& module);
+void add_disorder(py::module_& module);
 void add_crystal(py::module_& module);
 void add_coupling_table(py::module_& module);
 void add_tight_binding(py::module_& module);
@@ -28,6 +29,7 @@ PYBIND11_MODULE(_qorn, module) {
   qorn::python::add_overlap(module);
   qorn::python::add_eht(module);
   qorn::python::add_pairs(module);
+  qorn::python::add_disorder(module);
   qorn::python::add_crystal(module);
   qorn::python::add_coupling_table(module);
   qorn::python::add_tight_binding(module);

@@ -49,8 +49,8 @@ def test_the_fit_script_computes_what_qorn_crystal_computes():
         model = qorn.coupling_model(name)
         crystal = qorn.crystal(ANTHRACENE_CIF, model=name, progress=lambda done, total: None)
         for label, pair_class in zip(("D1", "D2", "D3"), crystal.classes):
-            pair = next(p for p in crystal.pairs if p["class"] == pair_class["label"])
+            pair = next(p for p in crystal.pairs if p.pair_class == pair_class.label)
             couplings = script.dimer_couplings(records[f"anthracene-crystal-{label}"], model)
             for orbital in ("HOMO", "LUMO"):
-                assert abs(couplings[orbital][0]) == pytest.approx(abs(pair[orbital]["t_eff"]), rel=1e-5, abs=1e-7), \
+                assert abs(couplings[orbital][0]) == pytest.approx(abs(pair.orbitals[orbital].t_eff), rel=1e-5, abs=1e-7), \
                     (name, label, orbital)

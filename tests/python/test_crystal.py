@@ -22,29 +22,37 @@ def test_json_is_the_commands_json(tmp_path, keywords, options):
 
 
 def test_pairs_and_molecules_carry_the_commands_values(tmp_path, anthracene):
-    document = json.loads(tool_json("qorn-crystal", tmp_path, ANTHRACENE_CIF))
-    assert anthracene.pairs == document["pairs"]
-    assert anthracene.molecules == document["molecules"]
-    assert anthracene.classes == document["classes"]
-    np.testing.assert_array_equal(anthracene.lattice, document["lattice"])
+    """The result's molecules, pairs and classes are its coupling table's, which the
+    command's JSON file gives back when read (up to the lines a file read records)."""
+    text = tool_json("qorn-crystal", tmp_path, ANTHRACENE_CIF)
+    read = qorn.parse_coupling_table(text, "anthracene.json")
+    table = anthracene.coupling_table
+    assert anthracene.pairs == table.pairs and anthracene.molecules == table.molecules
+    assert anthracene.classes == table.classes == read.classes
+    for made, back in zip(anthracene.pairs, read.pairs):
+        assert (made.a, made.b, made.translation, made.pair_class) == (back.a, back.b, back.translation, back.pair_class)
+        assert made.orbitals == back.orbitals
+    assert [m.orbital_energies for m in anthracene.molecules] == [m.orbital_energies for m in read.molecules]
+    np.testing.assert_array_equal(anthracene.lattice, json.loads(text)["lattice"])
 
 
 def test_records_are_the_pairs_flattened(anthracene):
     records = anthracene.to_records()
     assert len(records) == len(anthracene.pairs)
-    multiplicity = {c["label"]: c["multiplicity"] for c in anthracene.classes}
+    multiplicity = {c.label: c.multiplicity for c in anthracene.classes}
     for record, pair in zip(records, anthracene.pairs):
-        assert (record["a"], record["b"]) == (pair["a"], pair["b"])
-        assert [record["n1"], record["n2"], record["n3"]] == pair["translation"]
-        assert record["multiplicity"] == multiplicity[pair["class"]]
+        assert (record["a"], record["b"]) == (pair.a, pair.b)
+        assert [record["n1"], record["n2"], record["n3"]] == list(pair.translation)
+        assert record["multiplicity"] == multiplicity[pair.pair_class]
         for name in ("HOMO", "LUMO"):
             for quantity in ("S", "S_classic", "t", "J", "t_eff"):
-                assert record[f"{name}_{quantity}"] == pair[name][quantity]
+                assert record[f"{name}_{quantity}"] == getattr(pair.orbitals[name], quantity)
+            assert f"{name}_sigma_eV" not in record  # no disorder asked for
     # The multiplicities of the classes count every pair of the cell once.
     assert sum(multiplicity.values()) == len(records)
     pandas = pytest.importorskip("pandas")
     table = pandas.DataFrame(records)
-    assert list(table["HOMO_t_eff"]) == [p["HOMO"]["t_eff"] for p in anthracene.pairs]
+    assert list(table["HOMO_t_eff"]) == [p.orbitals["HOMO"].t_eff for p in anthracene.pairs]
 
 
 # The overlap engine sums in single precision: the MOs of a molecule and of
@@ -65,28 +73,30 @@ def test_atoms_in_p1_give_the_pairs_of_the_cif(anthracene):
     p1 = qorn.crystal(atoms)
     assert p1.source == "ase.Atoms(C28H20)"
     # The same molecules (by centroid), each its own prototype in P1.
-    centroid = {i: tuple(round(x % 1.0, 6) % 1.0 for x in m["centroid"]) for i, m in enumerate(anthracene.molecules)}
+    centroid = {i: tuple(round(x % 1.0, 6) % 1.0 for x in m.centroid) for i, m in enumerate(anthracene.molecules)}
     by_centroid = {c: i for i, c in centroid.items()}
     assert len(by_centroid) == len(p1.molecules) == 2
-    index = {i: by_centroid[tuple(round(x % 1.0, 6) % 1.0 for x in m["centroid"])] for i, m in enumerate(p1.molecules)}
+    index = {i: by_centroid[tuple(round(x % 1.0, 6) % 1.0 for x in m.centroid)] for i, m in enumerate(p1.molecules)}
 
     def key(a, b, translation):
         # A pair is listed once; either direction names it.
         t = tuple(translation)
         return min((a, b, t), (b, a, tuple(-x for x in t)))
 
-    reference = {key(p["a"], p["b"], p["translation"]): p for p in anthracene.pairs}
-    found = {key(index[p["a"]], index[p["b"]], p["translation"]): p for p in p1.pairs}
+    reference = {key(p.a, p.b, p.translation): p for p in anthracene.pairs}
+    found = {key(index[p.a], index[p.b], p.translation): p for p in p1.pairs}
     assert found.keys() == reference.keys()
     for k, pair in found.items():
         expected = reference[k]
         # Geometry from the same fractional sites: equal to rounding (1e-9 Å).
-        assert pair["distance"] == pytest.approx(expected["distance"], abs=1e-9)
-        assert pair["contact"] == pytest.approx(expected["contact"], abs=1e-9)
+        assert pair.distance == pytest.approx(expected.distance, abs=1e-9)
+        assert pair.contact == pytest.approx(expected.contact, abs=1e-9)
         for name in ("HOMO", "LUMO"):
             # MO phases are each molecule's own in P1, so signs may differ.
             for quantity in ("S", "t_eff"):
-                assert abs(pair[name][quantity]) == pytest.approx(abs(expected[name][quantity]), rel=1e-5, abs=TOLERANCE[quantity])
+                found_value = getattr(pair.orbitals[name], quantity)
+                expected_value = getattr(expected.orbitals[name], quantity)
+                assert abs(found_value) == pytest.approx(abs(expected_value), rel=1e-5, abs=TOLERANCE[quantity])
 
 
 def test_atoms_without_a_cell_are_refused():
@@ -160,7 +170,36 @@ def test_other_formats_give_the_pairs_of_the_cif(anthracene, name, format):
     path = SOURCE / "tests" / "crystal" / "data" / name
     assert qorn.read_structure(str(path)).format == format
     result = qorn.crystal(str(path))
-    expected = sorted(abs(p["HOMO"]["t_eff"]) for p in anthracene.pairs)
-    found = sorted(abs(p["HOMO"]["t_eff"]) for p in result.pairs)
+    expected = sorted(abs(p.orbitals["HOMO"].t_eff) for p in anthracene.pairs)
+    found = sorted(abs(p.orbitals["HOMO"].t_eff) for p in result.pairs)
     # The PDB file gives positions to 1e-3 Å.
     assert found == pytest.approx(expected, abs=5e-4)
+
+
+def test_disorder_is_the_commands_and_its_arrays_are_the_tables(tmp_path):
+    """qorn.crystal(..., disorder=True) writes the JSON qorn-crystal --disorder writes, and its
+    CrystalDisorder's arrays hold the table's sigma and the gradients behind them."""
+    if not qorn.xtb_available():
+        pytest.skip("the package was built without the xtb library")
+    expected = tool_json("qorn-crystal", tmp_path, ANTHRACENE_CIF, "--model", "eht", "--disorder",
+                         "--temperature", "250")
+    result = qorn.crystal(ANTHRACENE_CIF, model="eht", disorder=True, temperature=250,
+                          progress=lambda done, total: None)
+    assert result.to_json() == expected
+    disorder = result.disorder
+    assert disorder.temperature_K == 250 and result.coupling_table.origin.disorder_temperature_K == 250
+    pairs, orbitals = len(result.pairs), len(result.orbitals)
+    assert disorder.sigma_eV.shape == (pairs, orbitals) and disorder.t_eff_gradients.shape == (pairs, orbitals, 12)
+    for p, pair in enumerate(result.pairs):
+        for o, name in enumerate(result.orbitals):
+            assert pair.orbitals[name].sigma_eV == disorder.sigma_eV[p, o] > 0
+    q, modes = disorder.frequencies_meV.shape
+    assert disorder.modes.shape == (q, modes, modes) and modes == 6 * len(result.molecules)
+    assert q == np.prod(disorder.mesh)
+    # The mode vectors are orthonormal at every q.
+    for vectors in disorder.modes:
+        np.testing.assert_allclose(vectors.conj() @ vectors.T, np.eye(modes), atol=1e-9)
+    records = result.to_records()
+    assert records[0]["HOMO_sigma_eV"] == disorder.sigma_eV[0, 0]
+    with pytest.raises(ValueError, match="temperature"):
+        qorn.crystal(ANTHRACENE_CIF, disorder=True, temperature=0)

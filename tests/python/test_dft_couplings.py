@@ -103,7 +103,7 @@ def test_degenerate_sets_report_invariants():
 
 def test_crystal_dimers_are_the_pairs_of_qorn_crystal(anthracene):
     dimers = dft.crystal_dimers(anthracene)
-    assert [d["pair"]["class"] for d in dimers] == [c["label"] for c in anthracene.classes]
+    assert [d["pair"]["class"] for d in dimers] == [c.label for c in anthracene.classes]
     for dimer in dimers:
         a, b = dimer["a"], dimer["b"]
         assert len(a.symbols) == len(b.symbols) == 24
@@ -111,7 +111,7 @@ def test_crystal_dimers_are_the_pairs_of_qorn_crystal(anthracene):
         distance = np.linalg.norm(b.positions.mean(axis=0) - a.positions.mean(axis=0))
         assert distance == pytest.approx(dimer["pair"]["distance"], abs=1e-3)
         contact = np.min(np.linalg.norm(a.positions[:, None] - b.positions[None], axis=2))
-        assert contact == pytest.approx(anthracene.pairs[dimer["pair"]["index"]]["contact"], abs=1e-3)
+        assert contact == pytest.approx(anthracene.pairs[dimer["pair"]["index"]].contact, abs=1e-3)
     b_axis = next(d for d in dimers if d["pair"]["translation"] == [0, 1, 0] and d["pair"]["a"] == d["pair"]["b"])
     assert dft.is_translated_copy(b_axis["a"], b_axis["b"])
     np.testing.assert_allclose(b_axis["b"].positions - b_axis["a"].positions,

@@ -53,6 +53,7 @@ import os
 import warnings
 
 from . import _qorn
+from ._qorn import CrystalDisorder, DisorderOptions  # noqa: F401
 from ._qorn import (CouplingMethod, CouplingModel, PlacedOrbitals, RigidMotion, axis_rotation,  # noqa: F401
                     coupling_model, coupling_model_names, coupling_orbitals, default_coupling_model, dimer_orbitals,
                     molecule_orbitals, moved_orbitals, parse_coupling_model, placed_dimer_coupling, reorganisation,
@@ -94,13 +95,13 @@ def __getattr__(name):
         return importlib.import_module("." + name, __name__)
     raise AttributeError(f"module 'qorn' has no attribute '{name}'")
 
-_QUANTITIES = ("S", "S_classic", "t", "J", "t_eff")
 
 # The library's defaults, read once from its default-constructed options.
 _EHT = EhtOptions()
 _PAIRS = PairOptions()
 _COUPLINGS = CouplingOptions()
 _BANDS = BandsOptions()
+_DISORDER = DisorderOptions()
 _MOBILITY = MobilityOptions()
 
 
@@ -181,7 +182,8 @@ def eht(structure, charge=_EHT.charge, k=_EHT.k, weighted=_EHT.weighted, *, para
 
 
 def crystal(structure, cutoff=_PAIRS.cutoff_angstrom, energy=_COUPLINGS.classic_energy, *,
-            orbitals=tuple(_COUPLINGS.orbitals), model=None, parameters=(), jobs=None, progress=None):
+            orbitals=tuple(_COUPLINGS.orbitals), model=None, parameters=(), jobs=None, progress=None,
+            disorder=False, temperature=_DISORDER.temperature_K):
     """Molecules of a crystal and the frontier-orbital couplings of neighbouring pairs,
     as qorn-crystal.
 
@@ -199,9 +201,14 @@ def crystal(structure, cutoff=_PAIRS.cutoff_angstrom, energy=_COUPLINGS.classic_
     jobs        threads for the pairs (default: the processors of the machine)
     progress    None: the command's progress lines on sys.stderr (for runs longer than a
                 second); or a callable, called as progress(done, total) after each pair
+    disorder    also the thermal fluctuation sigma of every t_eff and the energy of the
+                vibrations behind it, as qorn-crystal --disorder (GFN-FF, the xtb library)
+    temperature K, of the disorder
 
-    Returns a CrystalResult: molecules, pairs, classes (dicts with the keys of the
-    qorn-crystal JSON), coupling_table (the CouplingTable), to_records(), to_json().
+    Returns a CrystalResult: molecules, pairs, classes (the CouplingTable's values),
+    coupling_table (the CouplingTable, with sigma when asked for), disorder (the
+    CrystalDisorder: gradients, lattice modes and sigma as numpy arrays, or None),
+    to_records(), to_json().
     The command's warnings (disorder, missing hydrogen atoms) are issued as UserWarning.
     """
     files = _files(parameters)
@@ -209,8 +216,9 @@ def crystal(structure, cutoff=_PAIRS.cutoff_angstrom, energy=_COUPLINGS.classic_
     jobs = 0 if jobs is None else int(jobs)
     pairs = PairOptions(cutoff_angstrom=cutoff)
     couplings = CouplingOptions(orbitals=list(orbitals), classic_energy=energy)
+    vibrations = DisorderOptions(temperature_K=temperature) if disorder else None
     if _is_path(structure):
-        result = _qorn.crystal_file(os.fspath(structure), pairs, couplings, model, files, jobs, progress)
+        result = _qorn.crystal_file(os.fspath(structure), pairs, couplings, model, files, jobs, vibrations, progress)
     else:
         if not isinstance(structure, Crystal):
             _require_atoms(structure, "a CIF file, a Crystal")
@@ -218,7 +226,7 @@ def crystal(structure, cutoff=_PAIRS.cutoff_angstrom, energy=_COUPLINGS.classic_
                 raise TypeError("structure: expected an ase.Atoms with a cell")
             structure = p1_crystal(_atoms_name(structure), CellParameters(*structure.cell.cellpar()),
                                    structure.get_chemical_symbols(), structure.get_scaled_positions(wrap=True))
-        result = _qorn.crystal_structure(structure, pairs, couplings, model, files, jobs, progress)
+        result = _qorn.crystal_structure(structure, pairs, couplings, model, files, jobs, vibrations, progress)
     # What qorn-crystal prints on standard error as warnings (disorder,
     # missing hydrogen atoms), as Python warnings; result.warnings keeps them.
     for text in result.warnings:
@@ -340,24 +348,3 @@ def bands(pairs, orbital=_BANDS.model.orbital, coupling=_BANDS.model.coupling, e
                            electrons_per_molecule=electrons_per_molecule, fermi_plane=fermi_plane,
                            fermi_grid=fermi_grid, masses=masses)
     return analyse_bands(table, options, progress)
-
-
-def _to_records(self):
-    """One flat dict per pair, for pandas.DataFrame: class, multiplicity, a, b,
-    n1 n2 n3 (the cell of b), distance, contact (Å), then for each orbital
-    ORBITAL_S, ORBITAL_S_classic, ORBITAL_t, ORBITAL_J, ORBITAL_t_eff (eV)."""
-    multiplicity = {c["label"]: c["multiplicity"] for c in self.classes}
-    records = []
-    for pair in self.pairs:
-        n1, n2, n3 = pair["translation"]
-        record = {"class": pair["class"], "multiplicity": multiplicity[pair["class"]], "a": pair["a"],
-                  "b": pair["b"], "n1": n1, "n2": n2, "n3": n3, "distance": pair["distance"],
-                  "contact": pair["contact"]}
-        for name in self.orbitals:
-            for quantity in _QUANTITIES:
-                record[f"{name}_{quantity}"] = pair[name][quantity]
-        records.append(record)
-    return records
-
-
-CrystalResult.to_records = _to_records

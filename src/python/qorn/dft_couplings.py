@@ -233,68 +233,44 @@ def cell_molecules(structure, lattice=None):
     return molecules
 
 
-def crystal_dimers(crystal, pairs=None, structure=None):
+def crystal_dimers(crystal, pairs=None):
     """The dimers of a qorn.crystal result as dicts: id, pair (a, b, translation, class, distance),
     a and b (Molecule, Cartesian Å in qorn's frame: the lattice of the result).
 
     pairs       None: the first pair of every class; "all"; or a list of pair indices (into
                 crystal.pairs) and class labels (the first pair of that class)
-    structure   the ase.Atoms the crystal was made from (default: crystal.source read by ASE)
 
-    The result holds no atom positions, so the cell is read again (ASE), cut into whole molecules
-    by covalent bonds, and each molecule matched to the result's molecule of the same centroid.
+    The molecules are the crystal stage's own (crystal.molecular_crystal), molecule b moved by
+    its pair's lattice translation.
     """
-    if structure is None:
-        if not os.path.exists(crystal.source):
-            raise ValueError(f"{crystal.source}: the crystal's file cannot be found; pass structure=ase.Atoms")
-        structure = read_cell(crystal.source)
+    cell = crystal.molecular_crystal
+    table = crystal.pair_table
     lattice = np.array(crystal.lattice, dtype=float)
-    symbols = structure.get_chemical_symbols()
-    pieces = _whole_molecules(symbols, np.array(structure.get_scaled_positions(wrap=True)), lattice)
-    molecules = []
-    for index, molecule in enumerate(crystal.molecules):
-        target = np.array(molecule["centroid"], dtype=float)
-        best = None
-        for members, unwrapped in pieces:
-            if len(members) != molecule["atoms"]:
-                continue
-            delta = unwrapped.mean(axis=0) - target
-            shift = np.round(delta)
-            gap = float(np.linalg.norm((delta - shift) @ lattice))
-            if best is None or gap < best[0]:
-                best = (gap, members, unwrapped - shift)
-        if best is None or best[0] > 0.5:
-            raise ValueError(f"{crystal.source}: molecule {index} ({molecule['formula']}) has no match among "
-                             "the molecules ASE's reading of the cell gives")
-        molecules.append(Molecule([symbols[m] for m in best[1]], best[2] @ lattice, name=f"molecule {index}"))
-
-    chosen = _chosen_pairs(crystal, pairs)
     dimers = []
-    for index in chosen:
-        pair = crystal.pairs[index]
-        a = molecules[pair["a"]]
-        b = molecules[pair["b"]]
-        offset = np.array(pair["translation"], dtype=float) @ lattice
-        n1, n2, n3 = pair["translation"]
+    for index in _chosen_pairs(crystal, pairs):
+        pair = table.pairs[index]
+        label = table.classes[pair.pair_class].label
+        a = cell.molecules[pair.a].molecule
+        b = cell.molecules[pair.b].molecule
+        n1, n2, n3 = pair.translation
+        offset = np.array(pair.translation, dtype=float) @ lattice
         dimers.append({
-            "id": f"{pair['class']} {pair['a']}->{pair['b']} [{n1} {n2} {n3}]",
-            "pair": {"index": index, "a": pair["a"], "b": pair["b"], "translation": list(pair["translation"]),
-                     "class": pair["class"], "distance": pair["distance"]},
-            "a": Molecule(a.symbols, a.positions, name=f"molecule {pair['a']}"),
-            "b": Molecule(b.symbols, b.positions + offset, name=f"molecule {pair['b']} + [{n1} {n2} {n3}]"),
+            "id": f"{label} {pair.a}->{pair.b} [{n1} {n2} {n3}]",
+            "pair": {"index": index, "a": pair.a, "b": pair.b, "translation": list(pair.translation),
+                     "class": label, "distance": pair.distance},
+            "a": Molecule(a.symbols, np.array(a.positions), name=f"molecule {pair.a}"),
+            "b": Molecule(b.symbols, np.array(b.positions) + offset, name=f"molecule {pair.b} + [{n1} {n2} {n3}]"),
         })
     return dimers
 
 
 def _chosen_pairs(crystal, pairs):
-    all_pairs = crystal.pairs
-    first = {}
-    for index, pair in enumerate(all_pairs):
-        first.setdefault(pair["class"], index)
+    table = crystal.pair_table
+    first = {c.label: c.representative for c in table.classes}
     if pairs is None:
-        return [first[c["label"]] for c in crystal.classes if c["label"] in first]
+        return [c.representative for c in table.classes]
     if isinstance(pairs, str) and pairs == "all":
-        return list(range(len(all_pairs)))
+        return list(range(len(table.pairs)))
     if isinstance(pairs, (str, int)):
         pairs = [pairs]
     chosen = []
@@ -305,8 +281,8 @@ def _chosen_pairs(crystal, pairs):
             chosen.append(first[item])
         else:
             index = int(item)
-            if not 0 <= index < len(all_pairs):
-                raise ValueError(f"pairs: index {index} out of range (0..{len(all_pairs) - 1})")
+            if not 0 <= index < len(table.pairs):
+                raise ValueError(f"pairs: index {index} out of range (0..{len(table.pairs) - 1})")
             chosen.append(index)
     return chosen
 
@@ -511,15 +487,15 @@ def conventions(settings):
                                  "T = J - (E_A S + S E_B)/2 over the sets (eV)"}
 
 
-def dft_couplings(a, b=None, *, pairs=None, structure=None, functional="B3LYP", basis="6-31G**", threads=1,
+def dft_couplings(a, b=None, *, pairs=None, functional="B3LYP", basis="6-31G**", threads=1,
                   memory="2 GB", e_convergence=1e-6, d_convergence=1e-6, scf_type="df", log=None,
                   progress=None):
     """Dimer-projection couplings of HOMO-HOMO and LUMO-LUMO (eV) from Kohn-Sham DFT with Psi4.
 
     a, b            two molecules: XYZ files, ase.Atoms or (symbols, positions in Å); A's atoms come first
     a alone         a qorn.crystal result: the pairs chosen by `pairs` (default one per class;
-                    "all"; pair indices or class labels), the cell read from `structure` (ase.Atoms)
-                    or else from the result's file
+                    "all"; pair indices or class labels), its molecules as the crystal stage
+                    placed them
     functional, basis, threads, memory, e_convergence, d_convergence, scf_type   Psi4's settings
     log             a file for Psi4's output (default: none)
     progress        a stream for one line per finished SCF run of a crystal's pairs (e.g. sys.stderr)
@@ -533,7 +509,7 @@ def dft_couplings(a, b=None, *, pairs=None, structure=None, functional="B3LYP", 
         if b is not None:
             raise TypeError("b: not used with a crystal (choose its dimers with pairs=)")
         records = []
-        dimers = crystal_dimers(a, pairs, structure)
+        dimers = crystal_dimers(a, pairs)
         cache = {}
         for number, dimer in enumerate(dimers, 1):
             record = dimer_coupling(dimer["a"], dimer["b"], settings, log, cache)
