@@ -73,4 +73,12 @@ inline constexpr double kMaxOrbitalEnergy_eV = 1000.0;
 inline constexpr double kMinSlaterExponent_PerBohr = 0.01;
 inline constexpr double kMaxSlaterExponent_PerBohr = 100.0;
 
+// Band energies held at once by a k mesh (k points times bands) or by a
+// Fermi-section grid (nodes times bands).  The default meshes hold 10^5 to
+// 10^6 k points; 5 * 10^7 energies in double are 400 MB, with a sorted copy
+// for the Fermi energy 800 MB, the most a workstation lends one command.
+// The count is formed in 64 bits: a mesh of 2048^3 holds 8.6e9 points,
+// which an int cannot count.
+inline constexpr double kMaxBandEnergiesHeld = 5.0e7;
+
 }  // namespace qorn

@@ -16,6 +16,7 @@ BandsResult analyse(const CouplingTable& table, const BandsOptions& options, std
   r.along_path = bands_along_path(r.model, r.path, options.path_points);
 
   const auto divisions = mesh_divisions(r.model, options.mesh.value_or(default_mesh_divisions(r.model)));
+  check_mesh_size(divisions, r.model.size());
   const long long points = 1LL * divisions[0] * divisions[1] * divisions[2];
   // Beyond about a million eigenvalues the mesh takes a noticeable time.
   if (points * r.model.size() * r.model.size() > 1000000)
@@ -31,6 +32,7 @@ BandsResult analyse(const CouplingTable& table, const BandsOptions& options, std
     r.fermi = fermi_energy(r.mesh, *options.electrons);
     // A full band set has no Fermi surface: E_F is its top.
     if (*options.electrons < 2) {
+      check_fermi_grid_size(options.fermi_grid, r.model.size());
       const long long nodes = 1LL * (options.fermi_grid + 1) * (options.fermi_grid + 1);
       if (nodes * r.model.size() * r.model.size() > 1000000)
         progress << "qorn-bands: Fermi surface on a " << options.fermi_grid << " x " << options.fermi_grid << " grid\n";

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <type_traits>
+#include <vector>
 
 #include <dlfcn.h>
 #include <xtb.h>
@@ -13,6 +14,7 @@
 #include "qorn/errors.hpp"
 #include "qorn/units.hpp"
 #include "qorn/xtb.hpp"
+#include "support/large_stack.h"
 
 namespace qorn {
 
@@ -110,31 +112,10 @@ class ThreadCount {
   int saved_ = 1;
 };
 
-}  // namespace
-
-std::string xtb_method_name(XtbMethod method) { return method == XtbMethod::gfn1 ? "GFN1-xTB" : "GFN2-xTB"; }
-
-XtbMethod parse_xtb_method(const std::string& text) {
-  std::string word = text;
-  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  if (word == "gfn1-xtb" || word == "gfn1") return XtbMethod::gfn1;
-  if (word == "gfn2-xtb" || word == "gfn2") return XtbMethod::gfn2;
-  throw InputError("xTB method '" + text + "': expected gfn1-xtb or gfn2-xtb");
-}
-
-XtbResult xtb_single_point(const Molecule& molecule, XtbMethod method, int charge, int unpaired) {
-  if (molecule.atoms.empty()) throw InputError("xtb: a molecule without atoms");
-  const std::vector<int> z = atomic_numbers(molecule);
-  int electrons = -charge;
-  for (int number : z) electrons += number;
-  if (electrons < 0 || unpaired < 0 || unpaired > electrons || (electrons - unpaired) % 2 != 0)
-    throw InputError("xtb: charge " + std::to_string(charge) + " with " + std::to_string(unpaired) +
-                     " unpaired electrons: the molecule has " + std::to_string(electrons) +
-                     " electrons, which cannot pair up so");
-  std::vector<double> bohr;
-  for (const Atom& atom : molecule.atoms)
-    for (double x : atom.position) bohr.push_back(x * kAngstromToBohr);
-
+// The calculation proper, on the thread run_with_stack makes (the thread
+// counts set here are that thread's).
+XtbResult library_single_point(const std::vector<int>& z, const std::vector<double>& bohr, XtbMethod method, int charge,
+                                int unpaired) {
   std::lock_guard<std::mutex> guard(library_lock());
   const ThreadCount openmp("omp_get_max_threads", "omp_set_num_threads");
   const ThreadCount blas("openblas_get_num_threads", "openblas_set_num_threads");
@@ -184,6 +165,35 @@ XtbResult xtb_single_point(const Molecule& molecule, XtbMethod method, int charg
   out.homo = (valence + unpaired) / 2 - 1;
   out.lumo = (valence - unpaired) / 2;
   if (out.lumo >= int(n)) out.lumo = -1;
+  return out;
+}
+
+}  // namespace
+
+std::string xtb_method_name(XtbMethod method) { return method == XtbMethod::gfn1 ? "GFN1-xTB" : "GFN2-xTB"; }
+
+XtbMethod parse_xtb_method(const std::string& text) {
+  std::string word = text;
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (word == "gfn1-xtb" || word == "gfn1") return XtbMethod::gfn1;
+  if (word == "gfn2-xtb" || word == "gfn2") return XtbMethod::gfn2;
+  throw InputError("xTB method '" + text + "': expected gfn1-xtb or gfn2-xtb");
+}
+
+XtbResult xtb_single_point(const Molecule& molecule, XtbMethod method, int charge, int unpaired) {
+  if (molecule.atoms.empty()) throw InputError("xtb: a molecule without atoms");
+  const std::vector<int> z = atomic_numbers(molecule);
+  int electrons = -charge;
+  for (int number : z) electrons += number;
+  if (electrons < 0 || unpaired < 0 || unpaired > electrons || (electrons - unpaired) % 2 != 0)
+    throw InputError("xtb: charge " + std::to_string(charge) + " with " + std::to_string(unpaired) +
+                     " unpaired electrons: the molecule has " + std::to_string(electrons) +
+                     " electrons, which cannot pair up so");
+  std::vector<double> bohr;
+  for (const Atom& atom : molecule.atoms)
+    for (double x : atom.position) bohr.push_back(x * kAngstromToBohr);
+  XtbResult out;
+  support::run_with_stack(kXtbStackBytes, [&] { out = library_single_point(z, bohr, method, charge, unpaired); });
   return out;
 }
 

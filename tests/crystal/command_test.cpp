@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -125,6 +126,39 @@ TEST(Command, JsonForTheBandTool) {
   for (const auto& c : j["classes"]) EXPECT_EQ(members[c["label"]], c["multiplicity"].get<int>());
   // The table shows every class.
   for (const auto& c : j["classes"]) EXPECT_NE(r.out.find(c["label"].get<std::string>() + " "), std::string::npos);
+}
+
+// Ferrocene in a cubic cell of 7.5 Å (POSCAR), its pairs out to 20 Å: the
+// 3d shell of iron (zeta 5.35 1/bohr) against the hydrogens of molecules
+// 15 to 25 Å away once gave NaN overlaps (null in the JSON, -nan in the
+// table) through an overflow in the auxiliary integrals.  Every coupling is
+// a number, and the far ones are all but 0.
+TEST(Command, AnIronAtomGivesFiniteCouplingsOutToTwentyAngstroms) {
+  std::ostringstream poscar;
+  poscar << "ferrocene, eclipsed\n1.0\n7.5 0 0\n0 7.5 0\n0 0 7.5\nFe C H\n1 10 10\nCartesian\n3.75 3.75 3.75\n";
+  const double pi = 3.14159265358979;
+  for (const auto& [radius, height] : {std::pair{1.22, 1.66}, std::pair{2.29, 1.69}})
+    for (double side : {1.0, -1.0})
+      for (int i = 0; i < 5; ++i)
+        poscar << 3.75 + radius * std::cos(2 * pi * i / 5) << " " << 3.75 + radius * std::sin(2 * pi * i / 5) << " "
+               << 3.75 + side * height << "\n";
+  const fs::path path = test::write_temporary("ferrocene.vasp", poscar.str());
+  const fs::path json_path = path.parent_path() / "ferrocene.json";
+  const CommandRun r = run({path.string(), "--cutoff", "20", "--json", json_path.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("nan"), std::string::npos);
+  const nlohmann::json j = nlohmann::json::parse(read(json_path));
+  ASSERT_EQ(j["molecules"].size(), 1u);
+  EXPECT_EQ(j["molecules"][0]["formula"], "C10H10Fe");
+  ASSERT_GT(j["pairs"].size(), 50u);
+  for (const auto& p : j["pairs"])
+    for (const char* orbital : {"HOMO", "LUMO"})
+      for (const char* key : {"S", "S_classic", "t", "J", "t_eff"}) {
+        ASSERT_TRUE(p[orbital][key].is_number()) << p["class"] << " " << orbital << " " << key;
+        if (p["contact"].get<double>() > 15) {
+          EXPECT_LT(std::fabs(p[orbital][key].get<double>()), 1e-9) << p["class"];
+        }
+      }
 }
 
 TEST(Command, ManyStructuresOneFailingDoesNotStopTheOthers) {
