@@ -81,4 +81,11 @@ inline constexpr double kMaxSlaterExponent_PerBohr = 100.0;
 // which an int cannot count.
 inline constexpr double kMaxBandEnergiesHeld = 5.0e7;
 
+// Pairs of molecules a cut-off may find (qorn-crystal --cutoff, counted
+// before they are searched).  Each is a coupling calculation (a dimer
+// problem under the model), and its row of the JSON table holds ~0.6 kB:
+// 10^5 pairs are hours of computing and 60 MB of table, where a crystal at
+// the default 5 Å has tens.
+inline constexpr double kMaxMoleculePairs = 1.0e5;
+
 }  // namespace qorn

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "qorn/errors.hpp"
+#include "qorn/option_ranges.hpp"
 #include "support/options.h"
 #include "support/text.h"
 
@@ -47,10 +48,7 @@ int whole_number(const std::string& setting, double value, int least) {
   return static_cast<int>(value);
 }
 
-double dos_width_mev(const std::string& setting, double mev) {
-  if (!(mev > 0) || !std::isfinite(mev)) throw InputError(setting + ": expected a positive width in meV");
-  return mev;
-}
+double dos_width_mev(const std::string&, double mev) { return checked(kDosWidthRange, mev); }
 
 double electrons_per_molecule(const std::string& setting, double x) {
   if (!(x > 0 && x <= 2))

@@ -36,7 +36,7 @@ CouplingKind coupling_kind(const std::string& setting, const std::string& name);
 OnsiteEnergies onsite_energies(const std::string& setting, const std::string& name);    // levels, equal
 std::vector<Carrier> carriers(const std::string& setting, const std::string& name);     // holes, electrons, both
 int whole_number(const std::string& setting, double value, int least);                   // least .. 1000000
-double dos_width_mev(const std::string& setting, double mev);                            // above 0
+double dos_width_mev(const std::string& setting, double mev);  // within kDosWidthRange, which names --dos-width
 double electrons_per_molecule(const std::string& setting, double x);                     // 0 < x <= 2
 
 // The names coupling_kind and onsite_energies take, as the JSON report

@@ -14,6 +14,7 @@
 #include "crystal/pipeline.h"
 #include "qorn/coupling_model.hpp"
 #include "qorn/errors.hpp"
+#include "qorn/option_ranges.hpp"
 #include "support/command.h"
 #include "support/files.h"
 #include "support/options.h"
@@ -101,12 +102,12 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
       support::flag("--reorganisation", [&] { a.reorganisation = true; }),
       support::valued("--cutoff",
                       [&](const std::string& v) {
-                        a.options.pairs.cutoff_angstrom = support::real_value("--cutoff", v);
-                        if (!(a.options.pairs.cutoff_angstrom > 0))
-                          throw UsageError("--cutoff: expected a distance above 0 Å, found " + support::shown(v));
+                        a.options.pairs.cutoff_angstrom = checked(kContactCutoffRange, support::real_value("--cutoff", v));
                       }),
       support::valued("--energy",
-                      [&](const std::string& v) { a.options.couplings.classic_energy = support::real_value("--energy", v); }),
+                      [&](const std::string& v) {
+                        a.options.couplings.classic_energy = checked(kClassicEnergyRange, support::real_value("--energy", v));
+                      }),
       support::valued("--orbitals",
                       [&](const std::string& v) {
                         a.options.couplings.orbitals = split(v, ',');

@@ -12,6 +12,7 @@
 
 #include "qorn/coupling_model.hpp"
 #include "qorn/errors.hpp"
+#include "qorn/option_ranges.hpp"
 #include "qorn/units.hpp"
 #include "support/parallel.h"
 #include "support/text.h"
@@ -117,9 +118,7 @@ ModelSetup with_model(PipelineOptions options, const std::string& model,
 }
 
 void check_options(const PipelineOptions& options) {
-  if (!std::isfinite(options.couplings.classic_energy))
-    throw InputError("energy " + format("%g", options.couplings.classic_energy) +
-                     ": expected the finite energy E of t = E S in eV");
+  checked(kClassicEnergyRange, options.couplings.classic_energy);
   if (options.couplings.orbitals.empty()) throw InputError("orbitals: expected at least one name such as HOMO or LUMO-1");
   if (options.threads < 1)
     throw InputError("threads " + std::to_string(options.threads) + ": expected at least one thread");

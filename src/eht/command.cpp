@@ -12,6 +12,7 @@
 #include "eht/xyz.h"
 #include "qorn/eht.hpp"
 #include "qorn/errors.hpp"
+#include "qorn/option_ranges.hpp"
 #include "support/command.h"
 #include "support/files.h"
 #include "support/options.h"
@@ -75,8 +76,7 @@ Vec3 cell_edges(const std::string& v) {
   if (edges.size() != 3) throw UsageError("--cell: expected A,B,C, three edges in Å, found " + support::shown(v));
   Vec3 cell{};
   for (std::size_t k = 0; k < 3; ++k) {
-    cell[k] = support::real_value("--cell", edges[k]);
-    if (!(cell[k] > 0.0)) throw UsageError("--cell: expected edges above 0 Å, found " + support::shown(v));
+    cell[k] = checked(kDeckCellEdgeRange, support::real_value("--cell", edges[k]));
   }
   return cell;
 }
@@ -93,9 +93,7 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
                       }),
       support::valued("--k",
                       [&](const std::string& v) {
-                        a.options.k = support::real_value("--k", v);
-                        if (!(a.options.k > 0.0))
-                          throw UsageError("--k: expected a constant above 0, found " + support::shown(v));
+                        a.options.k = checked(kWolfsbergHelmholzRange, support::real_value("--k", v));
                       }),
       support::flag("--plain", [&] { a.options.weighted = false; }),
       support::flag("--weighted", [&] { a.options.weighted = true; }),

@@ -8,6 +8,7 @@
 #include "eht/parameters.h"
 #include "qorn/elements.hpp"
 #include "qorn/errors.hpp"
+#include "qorn/option_ranges.hpp"
 #include "qorn/overlap.hpp"
 #include "support/files.h"
 
@@ -172,8 +173,7 @@ MoSet EhtResult::mos() const { return MoSet{levels, coefficients}; }
 
 EhtResult run_eht(const Molecule& molecule, const EhtParameters& parameters, const EhtOptions& options) {
   if (molecule.atoms.empty()) throw InputError("the molecule has no atoms; expected at least one");
-  if (!(options.k > 0) || !std::isfinite(options.k))
-    throw InputError("k: expected a Wolfsberg-Helmholz constant above 0, found " + std::to_string(options.k));
+  checked(kWolfsbergHelmholzRange, options.k);
   EhtResult r;
   r.molecule = molecule;
   r.charge = options.charge;

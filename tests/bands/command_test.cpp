@@ -116,8 +116,10 @@ TEST(BandsCommand, RefusesBrokenInputWithOneDiagnostic) {
        support::kExitFailure},
       {{huge_lattice}, huge_lattice + ", line 1 (lattice[0]): lattice vector a1 (-1e+308, 0, 0) is 1e+308 Å long, expected 1 to 1000 Å",
        support::kExitFailure},
-      {{good, "--dos-width", "1e-9"}, "DOS width 1e-12 eV over bands spanning 0.4 eV needs 1.6e+12 grid points, more than 1e+07",
-       support::kExitFailure},
+      {{good, "--dos-width", "1e-9"}, "--dos-width 1e-09: expected a Gaussian width from 0.001 to 10000 meV", support::kExitUsage},
+      {{good, "--dos-width", "1e308"}, "--dos-width 1e+308: expected a Gaussian width", support::kExitUsage},
+      {{good, "--path", "G 1e308 0 0, X 0.5 0 0"},
+       "--path, point 1 (G): coordinate 1e+308, expected fractional coordinates of k from -100 to 100", support::kExitUsage},
       // 2048^3 and 1626^3 k points wrap an int (to a crash, or to a tiny mesh).
       {{cubic, "--mesh", "2048"}, "--mesh 2048: a k mesh 2048 x 2048 x 2048 of 8589934592 k points would hold 8.59e+09 "
        "band energies (68.7 GB), more than 5e+07 (0.4 GB)", support::kExitFailure},

@@ -59,9 +59,9 @@ def test_a_missing_parameter_file_is_an_os_error(tmp_path, ethylene_xyz):
 
 
 @pytest.mark.parametrize("call, message", [
-    (lambda xyz, table: qorn.eht(xyz, k=0), "k: expected"),
+    (lambda xyz, table: qorn.eht(xyz, k=0), "--k 0: expected a Wolfsberg-Helmholz constant"),
     (lambda xyz, table: qorn.eht(xyz, charge=13), "charge 13"),
-    (lambda xyz, table: qorn.crystal(str(ANTHRACENE_CIF), cutoff=-1), "cut-off must be above 0"),
+    (lambda xyz, table: qorn.crystal(str(ANTHRACENE_CIF), cutoff=-1), "--cutoff -1: expected a closest contact above 0 and at most 50 Å"),
     (lambda xyz, table: qorn.crystal(str(ANTHRACENE_CIF), orbitals=["HOMO-99"]), "HOMO-99"),
     (lambda xyz, table: qorn.crystal(str(ANTHRACENE_CIF), energy=float("nan")), "energy"),
     (lambda xyz, table: qorn.bands(table, coupling="J"), "expected t or t_eff"),
@@ -69,7 +69,7 @@ def test_a_missing_parameter_file_is_an_os_error(tmp_path, ethylene_xyz):
     (lambda xyz, table: qorn.bands(table, electrons_per_molecule=3), "0 < x ≤ 2"),
     (lambda xyz, table: qorn.bands(table, path="G 0 0 0"), "one point"),
     (lambda xyz, table: qorn.bands(table, mesh=0), "mesh"),
-    (lambda xyz, table: qorn.bands(table, dos_width=0), "positive width in meV"),
+    (lambda xyz, table: qorn.bands(table, dos_width=0), "--dos-width 0: expected a Gaussian width from 0.001 to 10000 meV"),
     (lambda xyz, table: qorn.bands(table, path=[("G", (0, 0, 0))]), "one point"),
     (lambda xyz, table: qorn.bands(table, path=[("G", (0, 0, 0)), ("X", (float("nan"), 0, 0))]), "not a number"),
     (lambda xyz, table: qorn.bands(table, path_points=1), "path_points 1: expected a whole number from 2"),
