@@ -216,6 +216,13 @@ TEST(EhtCommand, BadInputIsRefusedWithOneDiagnosticAndNoOutput) {
        "--mos: expected FIRST-LAST, two MO numbers from 1 up, found \"5-2\""},
       {"cell with two edges", {"m.xyz", "--cell", "10,10"}, with_xyz(kWater), 2,
        "--cell: expected A,B,C, three edges in Å, found \"10,10\""},
+      {"Wolfsberg-Helmholz constant of 1e308", {"m.xyz", "--k", "1e308"}, with_xyz(kWater), 2,
+       "--k 1e+308: expected a Wolfsberg-Helmholz constant above 0 and at most 10"},
+      {"Wolfsberg-Helmholz constant of 0", {"m.xyz", "--k", "0"}, with_xyz(kWater), 2,
+       "--k 0: expected a Wolfsberg-Helmholz constant above 0 and at most 10"},
+      {"cell edge of 1e308 Å", {"m.xyz", "--cell", "1e308,20,20"}, with_xyz(kWater), 2,
+       "--cell 1e+308: expected cell edges from 1 to 1000 Å"},
+      {"cell edge of 0 Å", {"m.xyz", "--cell", "0,20,20"}, with_xyz(kWater), 2, "--cell 0: expected cell edges from 1 to 1000 Å"},
       {"cell shorter than the molecule", {"m.xyz", "--cell", "10,1,10"}, with_xyz(kWater), 1,
        "--cell: the cell edge 2 of 1 Å is not longer than the molecule's extent of 1.5144 Å along it; "
        "expected a longer edge"},
