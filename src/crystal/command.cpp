@@ -170,12 +170,15 @@ int run_one(const Arguments& a, const EhtParameters& parameters, std::ostream& o
   StructureResult result =
       run_structure(a.inputs[0], parameters, options, progress_lines(err, "qorn-crystal: " + a.inputs[0]));
   for (const std::string& w : result.molecules.warnings) err << "qorn-crystal: " << a.inputs[0] << ": warning: " << w << "\n";
+  // The deck and the JSON together or neither.
+  support::StagedFiles files;
   if (!a.deck.empty()) {
     Deck deck = make_deck(result);
-    write_deck(deck, a.deck);
+    stage_deck(deck, a.deck, files);
     for (const std::string& note : deck.notes) err << "qorn-crystal: --deck: " << note << "\n";
   }
-  if (!a.json.empty()) support::write_file_atomically(a.json, coupling_table_json(coupling_table(result)));
+  if (!a.json.empty()) files.add(a.json, coupling_table_json(coupling_table(result)));
+  files.commit();
   out << format_report(result);
   return support::kExitSuccess;
 }

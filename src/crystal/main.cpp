@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "crystal/command.h"
+#include "support/command.h"
 #include "support/memory.h"
 #ifdef QORN_CRYSTAL_XTB
 #include "xtb/engines.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
 #ifdef QORN_CRYSTAL_XTB
   extensions = {qorn::xtb::coupling_engines(), qorn::xtb::reorganisation_method()};
 #endif
-  return qorn::crystal::run_command(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                                    extensions);
+  return qorn::support::with_standard_output_checked(
+      "qorn-crystal",
+      qorn::crystal::run_command(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, extensions));
 }

@@ -160,20 +160,25 @@ int run_command(const std::vector<std::string>& arguments, std::ostream& out, st
       d.eht = args.options;
       deck = deck_files(result, d);
     }
-    // The JSON goes to its file piece by piece, before the report: a name
-    // in it that is not UTF-8 is refused before anything is written.
+    // Every file is written whole to its temporary file before any takes
+    // its place: a deck folder that cannot be made or written leaves no
+    // JSON behind, and a JSON that cannot be written no deck.  The JSON goes
+    // piece by piece, before the report: a name in it that is not UTF-8 is
+    // refused before anything is written.
+    support::StagedFiles files;
     if (!args.json.empty()) {
-      support::write_file_atomically(args.json, [&](const support::PieceSink& sink) {
-        write_json(run, result, populations, sink);
-      });
+      files.add(args.json, [&](const support::PieceSink& sink) { write_json(run, result, populations, sink); });
     }
-
-    out << report_text(run, result, populations);
     if (!args.deck.empty()) {
       support::make_folder(args.deck);
       const std::filesystem::path dir(args.deck);
-      support::write_file_atomically((dir / "fort.7").string(), deck.mo_file);
-      support::write_file_atomically((dir / "qorn.dat").string(), deck.deck);
+      files.add((dir / "fort.7").string(), deck.mo_file);
+      files.add((dir / "qorn.dat").string(), deck.deck);
+    }
+    files.commit();
+
+    out << report_text(run, result, populations);
+    if (!args.deck.empty()) {
       out << "\nDeck for qorn written to " << args.deck << ": qorn.dat and fort.7 (MOs " << deck.first_mo + 1
           << " to " << deck.last_mo + 1 << ", cell " << deck.cell[0] << " x " << deck.cell[1] << " x "
           << deck.cell[2] << " Å)\n";
