@@ -21,7 +21,7 @@ int run_bands(const std::vector<std::string>& arguments, std::ostream& out, std:
     if (options.plot) support::check_plot_prefix(*options.plot);
     const CouplingTable table = read_coupling_table(options.input);
     const BandsResult result = analyse(table, options, err);
-    if (options.json) support::write_file_atomically(*options.json, json_report(result).dump(1) + "\n");
+    if (options.json) support::write_file_atomically(*options.json, json_report(result).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     if (options.plot) write_pictures(result, *options.plot, support::find_gnuplot(), err);
     out << text_report(result);
     return support::kExitSuccess;

@@ -163,8 +163,7 @@ int run_command(const std::vector<std::string>& arguments, std::ostream& out, st
     // Every file is written whole to its temporary file before any takes
     // its place: a deck folder that cannot be made or written leaves no
     // JSON behind, and a JSON that cannot be written no deck.  The JSON goes
-    // piece by piece, before the report: a name in it that is not UTF-8 is
-    // refused before anything is written.
+    // piece by piece, before the report.
     support::StagedFiles files;
     if (!args.json.empty()) {
       files.add(args.json, [&](const support::PieceSink& sink) { write_json(run, result, populations, sink); });

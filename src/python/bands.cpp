@@ -261,7 +261,7 @@ void add_bands(py::module_& module) {
           "effective masses at the top (holes) or bottom (electrons) of the band set: dicts as in the "
           "qorn-bands JSON (masses in m_e, None when infinite; band from 1)")
       .def(
-          "to_json", [](const BandsRun& r) { return bands::json_report(r.result).dump(1) + "\n"; },
+          "to_json", [](const BandsRun& r) { return bands::json_report(r.result).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; },
           "the JSON document qorn-bands --json writes for the same input and options")
       .def("__repr__", [](const BandsRun& r) {
         return "<qorn.BandsResult " + r.result.model.orbital + " of " + r.result.source + ": " +

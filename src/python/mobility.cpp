@@ -33,7 +33,7 @@ void add_mobility(py::module_& module) {
           py::gil_scoped_release unlocked;
           result = carrier_mobility(table, command.options);
         }
-        return mobility::json_report(result).dump();
+        return mobility::json_report(result).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
       },
       py::arg("table"), py::arg("options"),
       "the JSON document qorn-mobility --json writes for the table under the command's options (a list of "

@@ -159,6 +159,20 @@ std::string eleven_elements() {
   return text;
 }
 
+// A comment and a file name in Latin-1 (é as the single byte 0xe9), which
+// is not UTF-8: the JSON holds U+FFFD for each such byte and stays valid
+// JSON; the report shows the bytes as they were.
+TEST(EhtCommand, TextThatIsNotUtf8BecomesReplacementCharactersInTheJson) {
+  const std::string name = "caf\xe9.xyz";
+  const ToolRun run = run_eht_command({name, "--json", "out.json"},
+                                      {{name, "2\ncomment \xe9t\xe9\nH 0 0 0\nH 0 0 0.74\n"}});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const nlohmann::json j = nlohmann::json::parse(run.files.at("out.json"));
+  EXPECT_EQ(j["comment"], "comment \uFFFDt\uFFFD");
+  EXPECT_EQ(j["input"], "caf\uFFFD.xyz");
+  EXPECT_NE(run.out.find("comment \xe9t\xe9"), std::string::npos);
+}
+
 TEST(EhtCommand, BadInputIsRefusedWithOneDiagnosticAndNoOutput) {
   const Refusal cases[] = {
       {"unknown element", {"m.xyz"}, with_xyz("2\nc\nH 0 0 0\nQ 0 0 1\n"), 1,
