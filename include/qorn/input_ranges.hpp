@@ -29,6 +29,11 @@ inline constexpr std::size_t kMaxInputFileBytes = std::size_t{64} << 20;
 // the distance check between every two atoms is then 5e7 pairs.
 inline constexpr int kMaxMoleculeAtoms = 10000;
 
+// Distance between two atoms of a molecule, Å: the shortest bond (H2)
+// is 0.74 Å; atoms closer than 0.3 Å are a typing error or a doubled atom,
+// and make the overlap matrix singular.
+inline constexpr double kClosestAtomsAngstrom = 0.3;
+
 // Cell edges and lattice vectors, Å.  An edge is a lattice translation, so
 // every atom has a copy one edge away: the shortest translation of any
 // solid is above 2 Å (diamond 2.52 Å, solid H2 3.8 Å), and an edge below

@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "qorn/eht.hpp"
+#include "qorn/input_ranges.hpp"
 #include "qorn/molecule.hpp"
 
 namespace qorn::eht {
-
-// Atoms closer than this (Å) are refused as a typing error or a doubled atom.
-inline constexpr double kClosestAtomsAngstrom = 0.3;
 
 struct XyzMolecule {
   std::string file;        // as named by the user, for diagnostics
