@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include <Eigen/Dense>
@@ -30,7 +32,18 @@ std::array<int, 3> mesh_divisions(const TightBindingModel& model, int per_axis);
 // axes (about 10^5 to 10^6 k points in all).
 int default_mesh_divisions(const TightBindingModel& model);
 
+// Throws qorn::InputError, naming the option and the memory asked for, when
+// the mesh would hold more than kMaxBandEnergiesHeld energies
+// (qorn/input_ranges.hpp).
 MeshBands mesh_bands(const TightBindingModel& model, const std::array<int, 3>& divisions);
+
+// Refuses `points` k points of `bands` bands past kMaxBandEnergiesHeld:
+// InputError "OPTION: GRID of N k points would hold E band energies
+// (X GB), more than ...".  The mesh and the Fermi-section grid share it.
+void check_energies_held(const std::string& option, const std::string& grid, std::int64_t points, int bands);
+// The check of mesh_bands, for a caller that wants it before announcing
+// the work.
+void check_mesh_size(const std::array<int, 3>& divisions, int bands);
 
 struct BandRange {
   double min = 0;  // eV

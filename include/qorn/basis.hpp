@@ -18,6 +18,11 @@ namespace qorn {
 // The engine's limits: s, p and d orbitals with l < n <= 6.
 inline constexpr int kMaxPrincipalQuantumNumber = 6;
 inline constexpr int kMaxAngularMomentum = 2;
+// The largest l of a shell a basis lists at all (its functions counted,
+// its pairs then rejected by the engine above kMaxAngularMomentum): no
+// atomic orbital goes past l = 6, and 2l + 1 of an l near 2^30 would
+// overflow an int.
+inline constexpr int kMaxListedAngularMomentum = 10;
 
 struct ExponentTerm {
   double zeta = 0;    // inverse bohr
@@ -46,11 +51,13 @@ struct BasisFunction {
 
 struct Basis {
   std::vector<Shell> shells;
-  std::size_t size() const;  // number of functions
+  // Number of functions; throws qorn::InputError for a shell with l outside
+  // 0 to kMaxListedAngularMomentum.
+  std::size_t size() const;
   friend bool operator==(const Basis&, const Basis&) = default;
 };
 
-// Every function of the basis, in basis order.
+// Every function of the basis, in basis order (throws as size() does).
 std::vector<BasisFunction> basis_functions(const Basis& basis);
 
 // Whether the engine evaluates the shell: l in 0..2, l < n <= 6, every

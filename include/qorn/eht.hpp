@@ -121,10 +121,18 @@ struct EhtResult {
   MoSet mos() const;                // levels and coefficients
 };
 
-// Throws qorn::InputError for a molecule without atoms, a K not above 0, an
-// element without parameters, a charge the valence electrons cannot give,
-// or an overlap matrix that is not positive definite.
+// Throws qorn::InputError for a molecule without atoms, two atoms closer
+// than kClosestAtomsAngstrom (check_atoms_apart), a K outside
+// kWolfsbergHelmholzRange (qorn/option_ranges.hpp), an element without
+// parameters, a charge the valence electrons cannot give, or an overlap
+// matrix that is not positive definite.
 EhtResult run_eht(const Molecule& molecule, const EhtParameters& parameters,
                   const EhtOptions& options = {});
+
+// Throws qorn::InputError "atom J (X) is D Å from atom I (Y); expected at
+// least 0.3 Å between atoms" for the first two atoms closer than
+// kClosestAtomsAngstrom (qorn/input_ranges.hpp); the XYZ reader says the
+// same with the lines.
+void check_atoms_apart(const Molecule& molecule);
 
 }  // namespace qorn

@@ -59,8 +59,14 @@ struct FermiSection {
 // Contours by marching squares on a `grid` × `grid` mesh over the zone
 // section's bounding box, each crossing of a cell edge solved on the edge
 // (regula falsi), so contour points lie on E = E_F to ~1e-13 eV; only
-// segments inside the zone are kept.
+// segments inside the zone are kept.  Throws qorn::InputError naming
+// --fermi-grid when the grid's energies would pass kMaxBandEnergiesHeld
+// (check_fermi_grid_size).
 FermiSection fermi_section(const TightBindingModel& model, const KPlane& plane, double energy,
                            int grid);
+
+// The check of fermi_section, for a caller that wants it before announcing
+// the work: (grid + 1)^2 nodes of `bands` bands.
+void check_fermi_grid_size(int grid, int bands);
 
 }  // namespace qorn

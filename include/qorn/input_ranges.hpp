@@ -29,6 +29,11 @@ inline constexpr std::size_t kMaxInputFileBytes = std::size_t{64} << 20;
 // the distance check between every two atoms is then 5e7 pairs.
 inline constexpr int kMaxMoleculeAtoms = 10000;
 
+// Distance between two atoms of a molecule, Å: the shortest bond (H2)
+// is 0.74 Å; atoms closer than 0.3 Å are a typing error or a doubled atom,
+// and make the overlap matrix singular.
+inline constexpr double kClosestAtomsAngstrom = 0.3;
+
 // Cell edges and lattice vectors, Å.  An edge is a lattice translation, so
 // every atom has a copy one edge away: the shortest translation of any
 // solid is above 2 Å (diamond 2.52 Å, solid H2 3.8 Å), and an edge below
@@ -72,5 +77,20 @@ inline constexpr double kMaxOrbitalEnergy_eV = 1000.0;
 // (2 zeta)^(n + 1/2) underflows long before that.
 inline constexpr double kMinSlaterExponent_PerBohr = 0.01;
 inline constexpr double kMaxSlaterExponent_PerBohr = 100.0;
+
+// Band energies held at once by a k mesh (k points times bands) or by a
+// Fermi-section grid (nodes times bands).  The default meshes hold 10^5 to
+// 10^6 k points; 5 * 10^7 energies in double are 400 MB, with a sorted copy
+// for the Fermi energy 800 MB, the most a workstation lends one command.
+// The count is formed in 64 bits: a mesh of 2048^3 holds 8.6e9 points,
+// which an int cannot count.
+inline constexpr double kMaxBandEnergiesHeld = 5.0e7;
+
+// Pairs of molecules a cut-off may find (qorn-crystal --cutoff, counted
+// before they are searched).  Each is a coupling calculation (a dimer
+// problem under the model), and its row of the JSON table holds ~0.6 kB:
+// 10^5 pairs are hours of computing and 60 MB of table, where a crystal at
+// the default 5 Å has tens.
+inline constexpr double kMaxMoleculePairs = 1.0e5;
 
 }  // namespace qorn

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qorn/crystal.hpp"
+#include "qorn/input_ranges.hpp"  // kClosestAtomsAngstrom
 #include "qorn/molecule.hpp"
 
 namespace qorn {
@@ -55,9 +56,6 @@ Crystal read_structure(const std::string& path);
 
 // XYZ files: a count line, a comment line, then one atom a line,
 // "Element x y z" with the coordinates in Å and the symbol in any case.
-// Atoms closer than this (Å) are refused as a typing error or a doubled atom.
-inline constexpr double kClosestAtomsAngstrom = 0.3;
-
 struct XyzMolecule {
   std::string file;        // as named by the user, for diagnostics
   std::string comment;     // line 2

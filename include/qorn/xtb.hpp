@@ -17,8 +17,14 @@
 // in turn.  Each calculation runs the library's OpenMP regions and its
 // OpenBLAS on one thread, the caller's settings put back afterwards
 // (threads on shared cores cost more than they gain here; docs/xtb.md).
+//
+// Every calculation runs on a thread of its own with a stack of
+// kXtbStackBytes: the library keeps arrays that grow with the molecule on
+// the stack, and a dimer of a few hundred atoms overflows the 8 MiB of a
+// default thread and the main thread's stack alike.
 #pragma once
 
+#include <cstddef>
 #include <array>
 #include <string>
 #include <vector>
@@ -58,6 +64,10 @@ struct XtbResult {
   int lumo = -1;                     // 0-based lowest level with room for an electron
   friend bool operator==(const XtbResult&, const XtbResult&) = default;
 };
+
+// The stack of the thread each calculation runs on, bytes: address space,
+// whose pages are taken only as the library touches them.
+inline constexpr std::size_t kXtbStackBytes = std::size_t{1} << 30;
 
 // One self-consistent single point of a molecule (Å) with total charge
 // `charge` (e) and `unpaired` unpaired electrons.  The library's output is

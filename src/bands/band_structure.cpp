@@ -1,12 +1,15 @@
 #include "qorn/band_structure.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <sstream>
 
 #include "qorn/errors.hpp"
+#include "qorn/input_ranges.hpp"
+#include "support/text.h"
 
 namespace qorn {
 
@@ -33,10 +36,30 @@ int default_mesh_divisions(const TightBindingModel& model) {
   return kPerAxis[axes];
 }
 
+void check_energies_held(const std::string& option, const std::string& grid, std::int64_t points, int bands) {
+  // In double: points times bands may pass even 64 bits.
+  const double energies = static_cast<double>(points) * bands;
+  if (energies <= kMaxBandEnergiesHeld) return;
+  const double gigabytes = energies * static_cast<double>(sizeof(double)) / 1e9;
+  throw InputError(support::format("%s: %s of %lld k points would hold %.3g band energies (%.3g GB), more than "
+                                   "%.3g (%.3g GB); expected fewer divisions",
+                                   option.c_str(), grid.c_str(), static_cast<long long>(points), energies,
+                                   gigabytes, kMaxBandEnergiesHeld,
+                                   kMaxBandEnergiesHeld * static_cast<double>(sizeof(double)) / 1e9));
+}
+
+void check_mesh_size(const std::array<int, 3>& divisions, int bands) {
+  check_energies_held("--mesh " + std::to_string(*std::max_element(divisions.begin(), divisions.end())),
+                      support::format("a k mesh %d x %d x %d", divisions[0], divisions[1], divisions[2]),
+                      std::int64_t{divisions[0]} * divisions[1] * divisions[2], bands);
+}
+
 MeshBands mesh_bands(const TightBindingModel& model, const std::array<int, 3>& divisions) {
   MeshBands mesh;
   mesh.divisions = divisions;
-  const int count = divisions[0] * divisions[1] * divisions[2];
+  check_mesh_size(divisions, model.size());
+  // Within kMaxBandEnergiesHeld, so within an int.
+  const int count = static_cast<int>(std::int64_t{divisions[0]} * divisions[1] * divisions[2]);
   mesh.energies.resize(model.size(), count);
   for (int p = 0; p < count; ++p) mesh.energies.col(p) = band_energies(model, mesh.k(p));
   return mesh;

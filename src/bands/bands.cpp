@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "qorn/errors.hpp"
+#include "qorn/option_ranges.hpp"
 #include "qorn/units.hpp"
 
 namespace qorn {
@@ -13,10 +14,7 @@ int grid_count(const std::string& setting, double value, int least) {
   return static_cast<int>(value);
 }
 
-double dos_width_mev(const std::string& setting, double mev) {
-  if (!(mev > 0) || !std::isfinite(mev)) throw InputError(setting + ": expected a positive width in meV");
-  return mev;
-}
+double dos_width_mev(const std::string&, double mev) { return checked(kDosWidthRange, mev); }
 
 double electrons_per_molecule(const std::string& setting, double x) {
   if (!(x > 0 && x <= 2))
@@ -36,6 +34,7 @@ BandsResult analyse_bands(const CouplingTable& table, const BandsOptions& option
   r.along_path = bands_along_path(r.model, r.path, options.path_points);
 
   const auto divisions = mesh_divisions(r.model, options.mesh.value_or(default_mesh_divisions(r.model)));
+  check_mesh_size(divisions, r.model.size());
   const long long points = 1LL * divisions[0] * divisions[1] * divisions[2];
   // Beyond about a million eigenvalues the mesh takes a noticeable time.
   if (points * r.model.size() * r.model.size() > 1000000)
@@ -51,6 +50,7 @@ BandsResult analyse_bands(const CouplingTable& table, const BandsOptions& option
     r.fermi = fermi_energy(r.mesh, *options.electrons);
     // A full band set has no Fermi surface: E_F is its top.
     if (*options.electrons < 2) {
+      check_fermi_grid_size(options.fermi_grid, r.model.size());
       const long long nodes = 1LL * (options.fermi_grid + 1) * (options.fermi_grid + 1);
       if (nodes * r.model.size() * r.model.size() > 1000000)
         progress << "qorn-bands: Fermi surface on a " << options.fermi_grid << " x " << options.fermi_grid << " grid\n";

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
+#include "qorn/band_structure.hpp"
 #include "qorn/errors.hpp"
 #include "support/text.h"
 
@@ -98,6 +100,12 @@ std::vector<Eigen::Vector2d> zone_section(const TightBindingModel& model, const 
   return polygon;
 }
 
+void check_fermi_grid_size(int grid, int bands) {
+  const int side = grid + 1;
+  check_energies_held("--fermi-grid " + std::to_string(grid), support::format("a grid of %d x %d nodes", side, side),
+                      std::int64_t{side} * side, bands);
+}
+
 FermiSection fermi_section(const TightBindingModel& model, const KPlane& plane, double energy, int grid) {
   FermiSection section;
   section.plane = plane;
@@ -116,6 +124,7 @@ FermiSection fermi_section(const TightBindingModel& model, const KPlane& plane, 
 
   const int bands = model.size();
   const int side = grid + 1;
+  check_fermi_grid_size(grid, bands);
   // Energies minus E_F at the grid nodes, band-major.
   std::vector<Eigen::MatrixXd> f(static_cast<size_t>(bands), Eigen::MatrixXd(side, side));
   for (int i = 0; i < side; ++i)

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "qorn/errors.hpp"
+#include "qorn/option_ranges.hpp"
 #include "support/text.h"
 
 namespace qorn {
@@ -78,6 +79,11 @@ void check_k_path(const KPath& path, const std::string& name) {
     if (!p.k.allFinite())
       throw InputError(name + ", point " + std::to_string(i + 1) + " (" + p.label +
                        "): a coordinate is not a number, expected three finite fractional coordinates");
+    for (int c = 0; c < 3; ++c)
+      if (!(std::fabs(p.k[c]) <= kPathCoordinateRange.most))
+        throw InputError(name + ", point " + std::to_string(i + 1) + " (" + p.label + "): coordinate " +
+                         shown_number(p.k[c]) + ", expected " + kPathCoordinateRange.quantity + " " +
+                         range_text(kPathCoordinateRange));
   }
   if (path.size() < 2)
     throw InputError(name + " has one point (" + path.front().label + "), expected at least two");

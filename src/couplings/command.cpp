@@ -15,6 +15,7 @@
 #include "couplings/report.h"
 #include "qorn/coupling_model.hpp"
 #include "qorn/errors.hpp"
+#include "qorn/option_ranges.hpp"
 #include "support/command.h"
 #include "support/files.h"
 #include "support/options.h"
@@ -103,18 +104,17 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
       support::flag("--disorder", [&] { a.disorder = true; }),
       support::valued("--temperature",
                       [&](const std::string& v) {
-                        a.disorder_options.temperature_kelvin = support::real_value("--temperature", v);
-                        if (!(a.disorder_options.temperature_kelvin > 0))
-                          throw UsageError("--temperature: expected a temperature above 0 K, found " + support::shown(v));
+                        a.disorder_options.temperature_kelvin =
+                            checked(kTemperatureRange, support::real_value("--temperature", v));
                       }),
       support::valued("--cutoff",
                       [&](const std::string& v) {
-                        a.options.pairs.cutoff_angstrom = support::real_value("--cutoff", v);
-                        if (!(a.options.pairs.cutoff_angstrom > 0))
-                          throw UsageError("--cutoff: expected a distance above 0 Å, found " + support::shown(v));
+                        a.options.pairs.cutoff_angstrom = checked(kContactCutoffRange, support::real_value("--cutoff", v));
                       }),
       support::valued("--energy",
-                      [&](const std::string& v) { a.options.couplings.classic_energy = support::real_value("--energy", v); }),
+                      [&](const std::string& v) {
+                        a.options.couplings.classic_energy = checked(kClassicEnergyRange, support::real_value("--energy", v));
+                      }),
       support::valued("--orbitals",
                       [&](const std::string& v) {
                         a.options.couplings.orbitals = support::split(v, ',');
@@ -186,12 +186,15 @@ int run_one(const Arguments& a, const CouplingModel& model, std::ostream& out, s
   if (a.disorder)
     disorder = crystal_disorder(result, a.disorder_options,
                                 support::progress_lines(err, "qorn-crystal: " + a.inputs[0], "disorder of pairs"));
+  // The deck and the JSON together or neither.
+  support::StagedFiles files;
   if (!a.deck.empty()) {
     Deck deck = make_deck(result);
-    write_deck(deck, a.deck);
+    stage_deck(deck, a.deck, files);
     for (const std::string& note : deck.notes) err << "qorn-crystal: --deck: " << note << "\n";
   }
-  if (!a.json.empty()) support::write_file_atomically(a.json, coupling_table_json(table_of(result, disorder)));
+  if (!a.json.empty()) files.add(a.json, coupling_table_json(table_of(result, disorder)));
+  files.commit();
   out << format_report(result, disorder ? &*disorder : nullptr);
   return support::kExitSuccess;
 }

@@ -643,7 +643,7 @@ std::string coupling_table_json(const CouplingTable& table) {
   json pairs = json::array();
   for (const CouplingTablePair& p : table.pairs) pairs.push_back(pair_json(p));
   out["pairs"] = pairs;
-  return out.dump(2) + "\n";
+  return out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 CouplingTable parse_coupling_table(const std::string& text, const std::string& source) {

@@ -10,6 +10,7 @@
 
 #include "couplings/symmetry_text.h"
 #include "qorn/errors.hpp"
+#include "qorn/option_ranges.hpp"
 #include "qorn/reorganisation.hpp"
 #include "qorn/structure.hpp"
 #include "support/parallel.h"
@@ -84,9 +85,7 @@ std::vector<std::vector<OrbitalCoupling>> pair_couplings(const MolecularCrystal&
 }
 
 void check_options(const CrystalCouplingOptions& options) {
-  if (!std::isfinite(options.couplings.classic_energy))
-    throw InputError("energy " + support::format("%g", options.couplings.classic_energy) +
-                     ": expected the finite energy E of t = E S in eV");
+  checked(kClassicEnergyRange, options.couplings.classic_energy);
   if (options.couplings.orbitals.empty()) throw InputError("orbitals: expected at least one name such as HOMO or LUMO-1");
   if (options.threads < 1)
     throw InputError("threads " + std::to_string(options.threads) + ": expected at least one thread");

@@ -168,11 +168,16 @@ Deck make_deck(const CrystalCouplings& r) {
 }
 
 void write_deck(const Deck& deck, const std::string& folder) {
+  support::StagedFiles files;
+  stage_deck(deck, folder, files);
+  files.commit();
+}
+
+void stage_deck(const Deck& deck, const std::string& folder, support::StagedFiles& files) {
   make_folder(folder);
   std::filesystem::path dir(folder);
-  for (const auto& [unit, text] : deck.mo_files)
-    write_file_atomically((dir / ("fort." + std::to_string(unit))).string(), text);
-  write_file_atomically((dir / "qorn.dat").string(), deck.deck);
+  for (const auto& [unit, text] : deck.mo_files) files.add((dir / ("fort." + std::to_string(unit))).string(), text);
+  files.add((dir / "qorn.dat").string(), deck.deck);
 }
 
 }  // namespace qorn::couplings

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qorn/crystal_couplings.hpp"
+#include "support/files.h"
 
 namespace qorn::couplings {
 
@@ -34,5 +35,8 @@ Deck make_deck(const CrystalCouplings& result);
 
 // Writes qorn.dat and the MO files into `folder` (made if missing).
 void write_deck(const Deck& deck, const std::string& folder);
+// The same files added to `files`, which puts them in place with the
+// command's other outputs, or none of them.
+void stage_deck(const Deck& deck, const std::string& folder, support::StagedFiles& files);
 
 }  // namespace qorn::couplings

@@ -320,6 +320,9 @@ void check_fractional(const AtomSite& site, const std::string& where) {
 MolecularCrystal build_molecules(const Crystal& crystal, const MoleculeOptions& options) {
   check_cell(crystal.cell, crystal.source);
   check_options(options, crystal.source);
+  // The readers refuse a file without sites where they read it; a crystal
+  // made in memory (an ase.Atoms without atoms) is refused here.
+  if (crystal.sites.empty()) throw InputError(crystal.source + ": no atom sites: expected at least one atom in the cell");
   for (const AtomSite& site : crystal.sites) check_fractional(site, crystal.source + ": ");
   MolecularCrystal out;
   out.source = crystal.source;

@@ -1,13 +1,17 @@
 // Neighbouring pairs and their symmetry classes.
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <map>
 #include <limits>
+#include <numbers>
 #include <numeric>
 #include <sstream>
 
 #include "crystal/periodic_bins.h"
 #include "qorn/errors.hpp"
+#include "qorn/input_ranges.hpp"
+#include "qorn/option_ranges.hpp"
 #include "qorn/pair_table.hpp"
 
 namespace qorn {
@@ -165,12 +169,37 @@ std::vector<std::vector<MoleculeImage>> molecule_images(const MolecularCrystal& 
   return images;
 }
 
+namespace {
+
+double cell_volume_A3(const Lattice& lattice) {
+  const Vec3& a = lattice.vectors[0];
+  const Vec3& b = lattice.vectors[1];
+  const Vec3& c = lattice.vectors[2];
+  return std::abs(a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) +
+                  a[2] * (b[0] * c[1] - b[1] * c[0]));
+}
+
+// Refuses, before anything is allocated, a cut-off whose pairs would pass
+// kMaxMoleculePairs: of Z^2 / 2 pairs per cell volume V, those with
+// centroids within `reach` (both radii plus the cut-off) number about
+// Z^2 (4/3) pi reach^3 / (2 V).
+void check_pair_count(const MolecularCrystal& crystal, double reach, double cutoff) {
+  const double z = static_cast<double>(crystal.molecules.size());
+  const double pairs = z * z * (4.0 / 3.0) * std::numbers::pi * reach * reach * reach /
+                       (2 * cell_volume_A3(crystal.lattice));
+  if (pairs <= kMaxMoleculePairs) return;
+  std::ostringstream out;
+  out << crystal.source << ": --cutoff " << cutoff << " would give about " << std::setprecision(3) << pairs
+      << " pairs of molecules (" << z << " in a cell of " << cell_volume_A3(crystal.lattice)
+      << " Å^3, centroids within " << reach << " Å), more than " << kMaxMoleculePairs
+      << "; expected a smaller cut-off";
+  throw InputError(out.str());
+}
+
+}  // namespace
+
 PairTable find_pairs(const MolecularCrystal& crystal, const PairOptions& options) {
-  if (!(options.cutoff_angstrom > 0)) {
-    std::ostringstream out;
-    out << crystal.source << ": the contact cut-off must be above 0 Å, not " << options.cutoff_angstrom;
-    throw InputError(out.str());
-  }
+  checked(kContactCutoffRange, options.cutoff_angstrom);
   PairTable table;
   table.cutoff_angstrom = options.cutoff_angstrom;
   const std::size_t z = crystal.molecules.size();
@@ -182,6 +211,8 @@ PairTable find_pairs(const MolecularCrystal& crystal, const PairOptions& options
     centroids[i] = centroid(crystal.molecules[i].molecule);
     largest = std::max(largest, radii[i]);
   }
+
+  check_pair_count(crystal, 2 * largest + options.cutoff_angstrom, options.cutoff_angstrom);
 
   // Candidates by centroid: B can touch A within the cut-off only if the
   // centroids lie within both radii plus the cut-off; the bins find those

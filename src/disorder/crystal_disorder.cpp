@@ -4,6 +4,7 @@
 
 #include "qorn/disorder.hpp"
 #include "qorn/errors.hpp"
+#include "qorn/option_ranges.hpp"
 
 namespace qorn {
 
@@ -23,9 +24,7 @@ std::array<int, 3> mesh_of(const Lattice& lattice, double length_angstrom) {
 }  // namespace
 
 void check_disorder_options(const DisorderOptions& options) {
-  if (!(options.temperature_kelvin > 0) || !std::isfinite(options.temperature_kelvin))
-    throw InputError("temperature " + std::to_string(options.temperature_kelvin) +
-                     " K: expected a temperature above 0 K");
+  checked(kTemperatureRange, options.temperature_kelvin);
   if (!(options.mesh_length_angstrom > 0) || !std::isfinite(options.mesh_length_angstrom))
     throw InputError("q mesh length " + std::to_string(options.mesh_length_angstrom) + " Å: expected a length above 0");
 }

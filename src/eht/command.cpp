@@ -13,6 +13,7 @@
 #include "qorn/structure.hpp"
 #include "qorn/eht.hpp"
 #include "qorn/errors.hpp"
+#include "qorn/option_ranges.hpp"
 #include "support/command.h"
 #include "support/files.h"
 #include "support/options.h"
@@ -76,8 +77,7 @@ Vec3 cell_edges(const std::string& v) {
   if (edges.size() != 3) throw UsageError("--cell: expected A,B,C, three edges in Å, found " + support::shown(v));
   Vec3 cell{};
   for (std::size_t k = 0; k < 3; ++k) {
-    cell[k] = support::real_value("--cell", edges[k]);
-    if (!(cell[k] > 0.0)) throw UsageError("--cell: expected edges above 0 Å, found " + support::shown(v));
+    cell[k] = checked(kDeckCellEdgeRange, support::real_value("--cell", edges[k]));
   }
   return cell;
 }
@@ -94,9 +94,7 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
                       }),
       support::valued("--k",
                       [&](const std::string& v) {
-                        a.options.k = support::real_value("--k", v);
-                        if (!(a.options.k > 0.0))
-                          throw UsageError("--k: expected a constant above 0, found " + support::shown(v));
+                        a.options.k = checked(kWolfsbergHelmholzRange, support::real_value("--k", v));
                       }),
       support::flag("--plain", [&] { a.options.weighted = false; }),
       support::flag("--weighted", [&] { a.options.weighted = true; }),
@@ -158,20 +156,24 @@ int run_command(const std::vector<std::string>& arguments, std::ostream& out, st
       d.eht = args.options;
       deck = deck_files(result, d);
     }
-    // The JSON goes to its file piece by piece, before the report: a name
-    // in it that is not UTF-8 is refused before anything is written.
+    // Every file is written whole to its temporary file before any takes
+    // its place: a deck folder that cannot be made or written leaves no
+    // JSON behind, and a JSON that cannot be written no deck.  The JSON goes
+    // piece by piece, before the report.
+    support::StagedFiles files;
     if (!args.json.empty()) {
-      support::write_file_atomically(args.json, [&](const support::PieceSink& sink) {
-        write_json(run, result, populations, sink);
-      });
+      files.add(args.json, [&](const support::PieceSink& sink) { write_json(run, result, populations, sink); });
     }
-
-    out << report_text(run, result, populations);
     if (!args.deck.empty()) {
       support::make_folder(args.deck);
       const std::filesystem::path dir(args.deck);
-      support::write_file_atomically((dir / "fort.7").string(), deck.mo_file);
-      support::write_file_atomically((dir / "qorn.dat").string(), deck.deck);
+      files.add((dir / "fort.7").string(), deck.mo_file);
+      files.add((dir / "qorn.dat").string(), deck.deck);
+    }
+    files.commit();
+
+    out << report_text(run, result, populations);
+    if (!args.deck.empty()) {
       out << "\nDeck for qorn written to " << args.deck << ": qorn.dat and fort.7 (MOs " << deck.first_mo + 1
           << " to " << deck.last_mo + 1 << ", cell " << deck.cell[0] << " x " << deck.cell[1] << " x "
           << deck.cell[2] << " Å)\n";

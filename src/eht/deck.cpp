@@ -8,6 +8,7 @@
 
 #include "qorn/elements.hpp"
 #include "qorn/errors.hpp"
+#include "qorn/option_ranges.hpp"
 
 namespace qorn::eht {
 
@@ -96,6 +97,7 @@ DeckFiles deck_files(const EhtResult& result, const DeckOptions& options) {
   for (std::size_t k = 0; k < 3; ++k) {
     const double extent = high[k] - low[k];
     // The default edge rounded up to 0.1 Å keeps the cell record short.
+    if (options.cell[k] != 0.0) checked(kDeckCellEdgeRange, options.cell[k]);
     files.cell[k] = options.cell[k] > 0.0 ? options.cell[k]
                                           : std::ceil((extent + kDeckDefaultSpacingAngstrom) * 10.0) / 10.0;
     if (files.cell[k] <= extent) {

@@ -1,6 +1,7 @@
 #include "qorn/eht.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "eht/contraction.h"
@@ -9,6 +10,8 @@
 #include "qorn/eht_run.hpp"
 #include "qorn/elements.hpp"
 #include "qorn/errors.hpp"
+#include "qorn/input_ranges.hpp"
+#include "qorn/option_ranges.hpp"
 #include "qorn/overlap.hpp"
 #include "support/files.h"
 
@@ -177,10 +180,26 @@ MoSet solve_eht(const Matrix<double>& hamiltonian, const Matrix<double>& overlap
 
 MoSet EhtResult::mos() const { return MoSet{levels, coefficients}; }
 
+void check_atoms_apart(const Molecule& molecule) {
+  const auto& atoms = molecule.atoms;
+  for (std::size_t i = 0; i < atoms.size(); ++i)
+    for (std::size_t j = i + 1; j < atoms.size(); ++j) {
+      const double dx = atoms[i].position[0] - atoms[j].position[0], dy = atoms[i].position[1] - atoms[j].position[1],
+                   dz = atoms[i].position[2] - atoms[j].position[2];
+      const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+      if (d < kClosestAtomsAngstrom) {
+        char what[200];
+        std::snprintf(what, sizeof what, "atom %zu (%s) is %.3f Å from atom %zu (%s); expected at least %.1f Å between atoms",
+                      j + 1, atoms[j].element.c_str(), d, i + 1, atoms[i].element.c_str(), kClosestAtomsAngstrom);
+        throw InputError(what);
+      }
+    }
+}
+
 EhtResult run_eht(const Molecule& molecule, const EhtParameters& parameters, const EhtOptions& options) {
   if (molecule.atoms.empty()) throw InputError("the molecule has no atoms; expected at least one");
-  if (!(options.k > 0) || !std::isfinite(options.k))
-    throw InputError("k: expected a Wolfsberg-Helmholz constant above 0, found " + std::to_string(options.k));
+  checked(kWolfsbergHelmholzRange, options.k);
+  check_atoms_apart(molecule);
   EhtResult r;
   r.molecule = molecule;
   r.charge = options.charge;

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "eht/command.h"
+#include "support/command.h"
 
 int main(int argc, char** argv) {
-  return qorn::eht::run_command(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  return qorn::support::with_standard_output_checked(
+      "qorn-eht", qorn::eht::run_command(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr));
 }

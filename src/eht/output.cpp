@@ -166,8 +166,9 @@ class JsonWriter {
     if (depth_ > 0) new_line();
   }
   // Text of printable ASCII without quotes or backslashes as it is; any
-  // other through nlohmann::json, for its escapes and its refusal of text
-  // that is not UTF-8.
+  // other through nlohmann::json, for its escapes; a byte that is not
+  // UTF-8 (a Latin-1 comment or file name) becomes U+FFFD, as in every
+  // JSON the toolkit writes.
   void quoted(std::string_view text) {
     const bool plain = std::all_of(text.begin(), text.end(),
                                    [](char c) { return c >= ' ' && c <= '~' && c != '"' && c != '\\'; });
@@ -176,7 +177,7 @@ class JsonWriter {
       out_ += text;
       out_ += '"';
     } else {
-      out_ += nlohmann::json(std::string(text)).dump();
+      out_ += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
   }
   // The longest shortest text of a double, "-2.2250738585072014e-308",

@@ -139,6 +139,38 @@ bool famake(float alpha, int np, int na, std::span<float> a) {
   return true;
 }
 
+void famake_scaled(float alpha, float shift, int np, int na, std::span<float> a) {
+  assert(na >= 1 && static_cast<std::size_t>(na) <= a.size() && alpha >= 1e-5f && shift >= 0.0f);
+  const float inv = 1.0f / alpha;
+  const float w = std::exp(static_cast<float>(np - 1) * std::log(alpha) - (alpha - shift));
+  at(a, 0) = w;
+  for (int i = 1; i < na; ++i) at(a, i) = (at(a, i - 1) * static_cast<float>(i)) * inv + w;
+}
+
+void fbmake_scaled(float beta, int n, std::span<float> b, int method) {
+  assert(n >= 2 && n <= kMaxAuxiliaryOrders && static_cast<std::size_t>(n) <= b.size());
+  const float abs_beta = std::fabs(beta);
+  if (method != kClosedForm) {
+    fbmake(beta, n, b, method);
+    const float scale = std::exp(-abs_beta);
+    for (int k = 0; k < n; ++k) at(b, k) = at(b, k) * scale;
+    return;
+  }
+  const float e_plus = std::exp(beta - abs_beta);
+  const float e_minus = std::exp(-beta - abs_beta);
+  const float inv = 1.0f / beta;
+  float u = inv;
+  float v = inv;
+  float sign = 1.0f;
+  at(b, 0) = u * e_plus - v * e_minus;
+  for (int k = 1; k < n; ++k) {
+    sign = -sign;
+    u = (u * static_cast<float>(k) + sign) * inv;
+    v = (v * static_cast<float>(k) + 1.0f) * inv;
+    at(b, k) = u * e_plus - v * e_minus;
+  }
+}
+
 void fbmake(float beta, int n, std::span<float> b, int method) {
   fbmake_by(
       beta, n, b, method, [](int k) { return fact(k); },

@@ -20,6 +20,16 @@ inline constexpr int kMaxAuxiliaryOrders = 16;
 // na - 1 <= np; otherwise a is left as it was and the result is false.
 [[nodiscard]] bool famake(float alpha, int np, int na, std::span<float> a);
 
+// The same A integrals times e^shift (0 <= shift <= alpha, alpha >= 1e-5):
+// a[k] = alpha^np A_k(alpha) e^shift, the power and the exponential formed
+// as one exponential, exp((np - 1) ln alpha - (alpha - shift)), so that
+// neither overflows nor underflows on its own.  With shift = |beta| and the
+// B integrals of fbmake_scaled, a[k] b[i] is the product of famake and
+// fbmake where theirs cannot be formed: at large zeta R, e^|beta| (or a
+// power of beta beside it) passes the float range while e^-alpha underflows
+// to 0, and their product is 0 * inf = NaN.
+void famake_scaled(float alpha, float shift, int np, int na, std::span<float> a);
+
 // Method flags of fbmake.
 inline constexpr int kClosedForm = 0;      // exponentials; needs |beta| well away from 0
 inline constexpr int kBesselSeries = 1;    // any other value: spherical-Bessel series
@@ -28,6 +38,14 @@ inline constexpr int kBesselSeries = 1;    // any other value: spherical-Bessel 
 // the closed exponential form (loses digits for small |beta|, unusable at 0);
 // any other value sums modified spherical Bessel functions i_j(beta).
 void fbmake(float beta, int n, std::span<float> b, int method);
+
+// b[k] = B_k(beta) e^-|beta|, each within [-2, 2], for 2 <= n <= 16.
+// method == kClosedForm (|beta| >= n - 1 > 0 as the engine chooses it) sums
+// the closed form divided through by e^|beta| and beta^(k+1) as it goes:
+// U_k = (k U_(k-1) + (-1)^k) / beta, V_k = (k V_(k-1) + 1) / beta from
+// U_0 = V_0 = 1/beta, b[k] = U_k e^(beta - |beta|) - V_k e^(-beta - |beta|);
+// any other method scales the series of fbmake by e^-|beta|.
+void fbmake_scaled(float beta, int n, std::span<float> b, int method);
 
 // The constant factors of the spherical-Bessel series of fbmake, k! and
 // (k-j)!! (k+j+1)!! for 0 <= j <= k < kSeriesOrders, for a caller that sums

@@ -15,6 +15,17 @@ namespace {
 
 using Auxiliary = std::array<float, kMaxAuxiliaryOrders>;
 
+// x - x is 0 for a finite x and NaN for an infinite or NaN one: one sum
+// without branches finds either in both vectors.
+bool all_finite(const Auxiliary& a, const Auxiliary& b, int n) {
+  float probe = 0.0f;
+  for (int k = 0; k < n; ++k) {
+    const std::size_t i = static_cast<std::size_t>(k);
+    probe = probe + ((a[i] - a[i]) + (b[i] - b[i]));
+  }
+  return probe == 0.0f;
+}
+
 // a[k] = alpha^NT A_k(alpha) and b[k] = B_k(beta), k = 0 .. NT-1, for the
 // pair at distance R; the series of the B integrals takes its factors from
 // `series` when given.
@@ -32,6 +43,14 @@ void auxiliary_integrals(int nt, float zetaA, float zetaB, float R, Auxiliary& a
   } else {
     fbmake(beta, nt, b, method);
   }
+  if (all_finite(a, b, nt)) return;
+  // Far apart with exponents far apart (a d shell of a metal beside a light
+  // atom, tens of Å away): e^|beta| overflows while e^-alpha underflows.
+  // The factor e^|beta| moves from the B to the A integrals, leaving every
+  // product a[k] b[i] as it is and each factor within range.  Only here:
+  // wherever the plain values are finite they are kept, bit for bit.
+  famake_scaled(alpha, std::fabs(beta), nt, nt, a);
+  fbmake_scaled(beta, nt, b, method);
 }
 
 }  // namespace

@@ -1,10 +1,28 @@
 #include "qorn/basis.hpp"
 
+#include <string>
+
+#include "qorn/errors.hpp"
+
 namespace qorn {
+
+namespace {
+
+// A shell whose 2l + 1 functions can be counted and listed.
+void check_listable(const Shell& shell, std::size_t index) {
+  if (shell.l < 0 || shell.l > kMaxListedAngularMomentum)
+    throw InputError("basis shell " + std::to_string(index + 1) + ": l = " + std::to_string(shell.l) +
+                     ", expected 0 to " + std::to_string(kMaxListedAngularMomentum));
+}
+
+}  // namespace
 
 std::size_t Basis::size() const {
   std::size_t count = 0;
-  for (const Shell& shell : shells) count += static_cast<std::size_t>(shell.function_count());
+  for (std::size_t s = 0; s < shells.size(); ++s) {
+    check_listable(shells[s], s);
+    count += static_cast<std::size_t>(shells[s].function_count());
+  }
   return count;
 }
 

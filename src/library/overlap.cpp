@@ -1,11 +1,14 @@
 #include "qorn/overlap.hpp"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "library/engine_basis.h"
 #include "library/mo_accumulation.h"
 #include "library/shell_pair_engine.h"
 #include "qorn/errors.hpp"
+#include "qorn/input_ranges.hpp"
 
 namespace qorn {
 
@@ -27,9 +30,33 @@ TermList term_list(const Shell& shell, std::size_t index) {
                      std::to_string(kMaxExponentTerms) + " expected");
   }
   TermList list;
-  for (const ExponentTerm& t : shell.terms)
+  for (const ExponentTerm& t : shell.terms) {
+    // An exponent at or below 0 is a pair the engine rejects and reports;
+    // an infinite, NaN or absurd one would come back as NaN overlaps.
+    if (t.zeta > 0 && !(t.zeta >= kMinSlaterExponent_PerBohr && t.zeta <= kMaxSlaterExponent_PerBohr)) {
+      char what[160];
+      std::snprintf(what, sizeof what, "basis shell %zu: Slater exponent %g 1/bohr, expected %g to %g 1/bohr",
+                    index + 1, t.zeta, kMinSlaterExponent_PerBohr, kMaxSlaterExponent_PerBohr);
+      throw InputError(what);
+    }
+    if (!std::isfinite(t.weight)) {
+      throw InputError("basis shell " + std::to_string(index + 1) + ": weight " + std::to_string(t.weight) +
+                       " of an exponent term, expected a finite number");
+    }
     list.term[list.count++] = {to_float(t.zeta), to_float(t.weight)};
+  }
   return list;
+}
+
+// Atom pairs farther apart than the cut-off give 0: it must be above 0
+// (kNoCutoff, infinite, for none).
+void check_cutoff(const OverlapOptions& options) {
+  if (!(options.cutoff_bohr > 0)) {
+    char what[120];
+    std::snprintf(what, sizeof what, "overlap cut-off %g bohr, expected a distance above 0 (or none)",
+                  static_cast<double>(options.cutoff_bohr));
+    throw InputError(what);
+  }
 }
 
 // The engine's view of a molecule shifted by t (Å, added in double).
@@ -66,6 +93,7 @@ std::vector<RejectedPair> public_rejections(const std::vector<Rejection>& reject
 
 BasisOverlap overlap_of_sides(const EngineSide& a, const EngineSide& b,
                               const OverlapOptions& options) {
+  check_cutoff(options);
   BasisOverlap result{Matrix<float>(a.functions.size(), b.functions.size()), {}};
   std::vector<Rejection> rejected;
   ShellPairEngine engine;
@@ -104,8 +132,8 @@ PairOverlap slater_overlap(const SlaterFunction& a, const Vec3& ra, const Slater
   const Molecule mb{{{"", rb}}};
   EngineSide sa = engine_side(ma, {}, {});
   EngineSide sb = engine_side(mb, {}, {});
-  sa.functions.push_back({0, a.n, a.l, a.m, {{{to_float(a.zeta), 1.0f}}, 1}, 0});
-  sb.functions.push_back({0, b.n, b.l, b.m, {{{to_float(b.zeta), 1.0f}}, 1}, 1});
+  sa.functions.push_back({0, a.n, a.l, a.m, term_list(Shell{0, a.n, a.l, {{a.zeta, 1.0}}}, 0), 0});
+  sb.functions.push_back({0, b.n, b.l, b.m, term_list(Shell{0, b.n, b.l, {{b.zeta, 1.0}}}, 1), 1});
   const BasisOverlap s = overlap_of_sides(sa, sb, {});
   if (!s.rejected.empty()) return {0.0f, false, s.rejected.front().reason};
   return {s.S(0, 0), true, RejectReason::kExponent};
@@ -138,6 +166,7 @@ Matrix<float> atom_distances_bohr(const Molecule& molecule_a, const Molecule& mo
 MoOverlapResult mo_overlap(const Molecule& molecule_a, const Basis& basis_a, const MoSet& mos_a,
                            const Molecule& molecule_b, const Basis& basis_b, const MoSet& mos_b,
                            const Vec3& t, const OverlapOptions& options) {
+  check_cutoff(options);
   const EngineSide a = engine_side(molecule_a, basis_a, {});
   const EngineSide b = engine_side(molecule_b, basis_b, t);
   check_coefficients(mos_a, a.functions.size(), "A");

@@ -1,6 +1,7 @@
 #include "mobility/command_line.h"
 
 #include "qorn/errors.hpp"
+#include "qorn/option_ranges.hpp"
 #include "support/options.h"
 #include "support/text.h"
 
@@ -9,12 +10,6 @@ namespace qorn::mobility {
 using support::UsageError;
 
 namespace {
-
-double positive(const std::string& option, const std::string& text, const char* expected) {
-  const double x = support::real_value(option, text);
-  if (!(x > 0)) throw UsageError(option + ": expected " + expected + ", found " + support::shown(text));
-  return x;
-}
 
 // "N1,N2,N3": cells of the supercell along a, b, c, each at least 1.
 Eigen::Vector3i supercell_value(const std::string& text) {
@@ -104,7 +99,7 @@ MobilityCommand parse_command_line(const std::vector<std::string>& arguments) {
                else throw UsageError("--coupling: expected t_eff or t, found " + support::shown(v));
              }),
       valued("--temperature",
-             [&](const std::string& v) { options.temperature = positive("--temperature", v, "a positive temperature in K"); }),
+             [&](const std::string& v) { options.temperature = checked(kTemperatureRange, support::real_value("--temperature", v)); }),
       valued("--model",
              [&](const std::string& v) {
                try {
@@ -114,7 +109,7 @@ MobilityCommand parse_command_line(const std::vector<std::string>& arguments) {
                }
              }),
       valued("--lambda",
-             [&](const std::string& v) { options.lambda = positive("--lambda", v, "a positive reorganisation energy in eV"); }),
+             [&](const std::string& v) { options.lambda = checked(kReorganisationRange, support::real_value("--lambda", v)); }),
       support::flag("--kmc", [&] { kmc = true; }),
       valued("--trajectories",
              [&](const std::string& v) {
@@ -132,16 +127,16 @@ MobilityCommand parse_command_line(const std::vector<std::string>& arguments) {
                transient.seed = kmc_options.seed;
                seed = true;
              }),
-      valued("--tau", [&](const std::string& v) { options.tau_fs = positive("--tau", v, "a positive relaxation time in fs"); }),
+      valued("--tau", [&](const std::string& v) { options.tau_fs = checked(kRelaxationTimeRange, support::real_value("--tau", v)); }),
       valued("--disorder-ratio",
              [&](const std::string& v) {
-               transient.disorder_ratio = positive("--disorder-ratio", v, "a positive ratio s = sd(t)/|t|");
+               transient.disorder_ratio = checked(kDisorderRatioRange, support::real_value("--disorder-ratio", v));
                transient.table_sigma = false;
                transient_settings = true;
              }),
       valued("--omega",
              [&](const std::string& v) {
-               transient.omega_meV = positive("--omega", v, "a positive hbar/tau_in in meV");
+               transient.omega_meV = checked(kInelasticEnergyRange, support::real_value("--omega", v));
                transient.table_omega = false;
                transient_settings = true;
              }),

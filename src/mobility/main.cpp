@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "mobility/run.h"
+#include "support/command.h"
 
 int main(int argc, char** argv) {
-  return qorn::mobility::run_mobility(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  return qorn::support::with_standard_output_checked(
+      "qorn-mobility", qorn::mobility::run_mobility(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr));
 }

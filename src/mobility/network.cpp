@@ -6,6 +6,7 @@
 
 #include "mobility/frame.h"
 #include "qorn/errors.hpp"
+#include "qorn/option_ranges.hpp"
 #include "qorn/mobility.hpp"
 
 namespace qorn {
@@ -82,12 +83,17 @@ void check_mobility_options(const MobilityOptions& options, const std::string& s
   if (options.orbital != "HOMO" && options.orbital != "LUMO")
     throw InputError(source + ": orbital \"" + options.orbital +
                      "\", expected HOMO (holes) or LUMO (electrons): the carrier's charge and site energies follow from it");
-  if (!(options.temperature > 0) || !std::isfinite(options.temperature))
-    throw InputError(source + ": temperature " + shown(options.temperature) + " K, expected a positive temperature");
-  if (options.lambda && !(*options.lambda > 0 && std::isfinite(*options.lambda)))
-    throw InputError(source + ": reorganisation energy " + shown(*options.lambda) + " eV, expected a positive λ");
-  if (options.tau_fs && !(*options.tau_fs > 0 && std::isfinite(*options.tau_fs)))
-    throw InputError(source + ": relaxation time " + shown(*options.tau_fs) + " fs, expected a positive τ");
+  // The words of the command line's refusal, after the table's name.
+  auto check = [&](const OptionRange& range, double value) {
+    try {
+      checked(range, value);
+    } catch (const InputError& error) {
+      throw InputError(source + ": " + error.what());
+    }
+  };
+  check(kTemperatureRange, options.temperature);
+  if (options.lambda) check(kReorganisationRange, *options.lambda);
+  if (options.tau_fs) check(kRelaxationTimeRange, *options.tau_fs);
   if (const std::optional<KineticMonteCarloOptions>& kmc = options.kmc) {
     if (kmc->trajectories < 2)
       throw InputError(source + ": " + std::to_string(kmc->trajectories) +
@@ -97,11 +103,8 @@ void check_mobility_options(const MobilityOptions& options, const std::string& s
                        " hops, expected at least 1");
   }
   if (const std::optional<TransientOptions>& t = options.transient) {
-    if (!(t->disorder_ratio > 0 && std::isfinite(t->disorder_ratio)))
-      throw InputError(source + ": disorder ratio " + shown(t->disorder_ratio) +
-                       ", expected a positive s = σ/|t| (a perfect crystal has no transient-localisation length)");
-    if (!(t->omega_meV > 0 && std::isfinite(t->omega_meV)))
-      throw InputError(source + ": ħ/τ_in = " + shown(t->omega_meV) + " meV, expected a positive energy");
+    check(kDisorderRatioRange, t->disorder_ratio);
+    check(kInelasticEnergyRange, t->omega_meV);
     if (t->realisations < 2)
       throw InputError(source + ": " + std::to_string(t->realisations) +
                        " disorder realisations, expected at least 2 for a standard error");

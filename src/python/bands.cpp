@@ -308,7 +308,7 @@ void add_bands(py::module_& module) {
            "draws the bands along the path on a matplotlib axis (a new figure when none is given), with the "
            "corners marked and E_F dashed when known; returns the axis")
       .def(
-          "to_json", [](const BandsRun& r) { return bands::json_report(r.result).dump(1) + "\n"; },
+          "to_json", [](const BandsRun& r) { return bands::json_report(r.result).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; },
           "the JSON document qorn-bands --json writes for the same input and options")
       .def("__repr__", [](const BandsRun& r) {
         return "<qorn.BandsResult " + r.result.model.orbital + " of " + r.result.source + ": " +

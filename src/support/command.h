@@ -44,4 +44,12 @@ int run_command(std::string_view command, const std::vector<std::string>& argume
   });
 }
 
+// The exit status of a command whose report went to the process's standard
+// output: `status`, unless what was written there could not all be
+// delivered (a full disk, a closed pipe, /dev/full), which a buffered
+// stream only shows when it is flushed and closed.  Then one line "COMMAND:
+// cannot write the standard output (REASON)" goes to standard error and the
+// status is kExitFailure.  Called by each command's main on its way out.
+int with_standard_output_checked(std::string_view command, int status);
+
 }  // namespace qorn::support

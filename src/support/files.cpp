@@ -84,7 +84,73 @@ std::pair<int, std::string> create_temporary(const std::string& path) {
   fail(path, "cannot write the file", error);
 }
 
+// What a file type is called in a diagnostic.
+const char* kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "folder";
+  if (S_ISFIFO(mode)) return "FIFO";
+  if (S_ISCHR(mode)) return "character device";
+  if (S_ISBLK(mode)) return "block device";
+  if (S_ISSOCK(mode)) return "socket";
+  return "special file";
+}
+
+// Writes the file to a new temporary file beside `target`: its name.  A
+// failure removes it and throws FileError naming `path`.
+std::string write_temporary(const std::string& path, const std::string& target,
+                            const std::function<void(const PieceSink&)>& produce) {
+  auto [fd, temporary] = create_temporary(target);
+  Descriptor file(fd);
+  int error = 0;
+  try {
+    produce([&](std::string_view piece) {
+      if (error == 0) error = write_all(file.get(), piece);
+    });
+  } catch (...) {
+    file.close();
+    std::remove(temporary.c_str());
+    throw;
+  }
+  const int closing = file.close();
+  if (error == 0) error = closing;
+  if (error != 0) {
+    std::remove(temporary.c_str());
+    fail(path, "cannot write the file", error);
+  }
+  return temporary;
+}
+
+void rename_into_place(const std::string& from, const std::string& target, const std::string& path) {
+  if (std::rename(from.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    std::remove(from.c_str());
+    fail(path, "cannot write the file", error);
+  }
+}
+
 }  // namespace
+
+std::string output_target(const std::string& path) {
+  constexpr int kMostLinks = 40;  // as the kernel follows them (ELOOP)
+  std::filesystem::path target(path);
+  for (int links = 0; links <= kMostLinks; ++links) {
+    struct stat status {};
+    if (::lstat(target.c_str(), &status) != 0) {
+      if (errno == ENOENT) return target.string();  // nothing there yet: a new file
+      fail(path, "cannot write the file", errno);
+    }
+    if (S_ISREG(status.st_mode)) return target.string();
+    if (!S_ISLNK(status.st_mode)) {
+      const int error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+      fail(path, std::string("cannot write the file: it is a ") + kind_of(status.st_mode) + ", not a regular file",
+           error);
+    }
+    std::error_code reading;
+    const std::filesystem::path named = std::filesystem::read_symlink(target, reading);
+    if (reading) throw FileError(path, "cannot write the file", reading);
+    target = named.is_absolute() ? named : target.parent_path() / named;
+  }
+  fail(path, "cannot write the file", ELOOP);
+}
 
 std::string read_text_file(const std::string& path) {
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -116,38 +182,47 @@ void write_file_atomically(const std::string& path, std::string_view contents) {
 }
 
 void write_file_atomically(const std::string& path, const std::function<void(const PieceSink&)>& produce) {
-  auto [fd, temporary] = create_temporary(path);
-  Descriptor file(fd);
-  int error = 0;
-  try {
-    produce([&](std::string_view piece) {
-      if (error == 0) error = write_all(file.get(), piece);
-    });
-  } catch (...) {
-    file.close();
-    std::remove(temporary.c_str());
-    throw;
-  }
-  const int closing = file.close();
-  if (error == 0) error = closing;
-  if (error != 0) {
-    std::remove(temporary.c_str());
-    fail(path, "cannot write the file", error);
-  }
-  move_into_place(temporary, path);
+  const std::string target = output_target(path);
+  rename_into_place(write_temporary(path, target, produce), target, path);
 }
 
 std::string temporary_file_beside(const std::string& path) {
-  auto [fd, temporary] = create_temporary(path);
+  auto [fd, temporary] = create_temporary(output_target(path));
   ::close(fd);
   return temporary;
 }
 
 void move_into_place(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0) {
-    const int error = errno;
+  std::string target;
+  try {
+    target = output_target(to);
+  } catch (...) {
     std::remove(from.c_str());
-    fail(to, "cannot write the file", error);
+    throw;
+  }
+  rename_into_place(from, target, to);
+}
+
+StagedFiles::~StagedFiles() {
+  for (const Staged& file : staged_) std::remove(file.temporary.c_str());
+}
+
+void StagedFiles::add(const std::string& path, std::string_view contents) {
+  add(path, [&](const PieceSink& sink) { sink(contents); });
+}
+
+void StagedFiles::add(const std::string& path, const std::function<void(const PieceSink&)>& produce) {
+  const std::string target = output_target(path);
+  staged_.push_back({write_temporary(path, target, produce), target, path});
+}
+
+void StagedFiles::commit() {
+  // Each rename takes its temporary file out of the list, so that the
+  // destructor removes only those not yet in place.
+  while (!staged_.empty()) {
+    const Staged file = staged_.front();
+    staged_.erase(staged_.begin());
+    rename_into_place(file.temporary, file.target, file.path);
   }
 }
 

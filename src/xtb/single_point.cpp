@@ -10,6 +10,7 @@
 #include "qorn/units.hpp"
 #include "qorn/xtb.hpp"
 #include "xtb/library_calls.h"
+#include "support/large_stack.h"
 
 namespace qorn {
 
@@ -56,23 +57,10 @@ void fix_phases(Matrix<double>& c) {
   }
 }
 
-}  // namespace
-
-bool xtb_available() { return true; }
-
-XtbResult xtb_single_point(const Molecule& molecule, XtbMethod method, int charge, int unpaired) {
-  if (molecule.atoms.empty()) throw InputError("xtb: a molecule without atoms");
-  const std::vector<int> z = atomic_numbers(molecule);
-  int electrons = -charge;
-  for (int number : z) electrons += number;
-  if (electrons < 0 || unpaired < 0 || unpaired > electrons || (electrons - unpaired) % 2 != 0)
-    throw InputError("xtb: charge " + std::to_string(charge) + " with " + std::to_string(unpaired) +
-                     " unpaired electrons: the molecule has " + std::to_string(electrons) +
-                     " electrons, which cannot pair up so");
-  std::vector<double> bohr;
-  for (const Atom& atom : molecule.atoms)
-    for (double x : atom.position) bohr.push_back(x * kAngstromToBohr);
-
+// The calculation proper, on the thread run_with_stack makes (the thread
+// counts set here are that thread's).
+XtbResult library_single_point(const std::vector<int>& z, const std::vector<double>& bohr, XtbMethod method, int charge,
+                                int unpaired) {
   std::lock_guard<std::mutex> guard(library_lock());
   const ThreadCount openmp("omp_get_max_threads", "omp_set_num_threads");
   const ThreadCount blas("openblas_get_num_threads", "openblas_set_num_threads");
@@ -122,6 +110,27 @@ XtbResult xtb_single_point(const Molecule& molecule, XtbMethod method, int charg
   out.homo = (valence + unpaired) / 2 - 1;
   out.lumo = (valence - unpaired) / 2;
   if (out.lumo >= int(n)) out.lumo = -1;
+  return out;
+}
+
+}  // namespace
+
+bool xtb_available() { return true; }
+
+XtbResult xtb_single_point(const Molecule& molecule, XtbMethod method, int charge, int unpaired) {
+  if (molecule.atoms.empty()) throw InputError("xtb: a molecule without atoms");
+  const std::vector<int> z = atomic_numbers(molecule);
+  int electrons = -charge;
+  for (int number : z) electrons += number;
+  if (electrons < 0 || unpaired < 0 || unpaired > electrons || (electrons - unpaired) % 2 != 0)
+    throw InputError("xtb: charge " + std::to_string(charge) + " with " + std::to_string(unpaired) +
+                     " unpaired electrons: the molecule has " + std::to_string(electrons) +
+                     " electrons, which cannot pair up so");
+  std::vector<double> bohr;
+  for (const Atom& atom : molecule.atoms)
+    for (double x : atom.position) bohr.push_back(x * kAngstromToBohr);
+  XtbResult out;
+  support::run_with_stack(kXtbStackBytes, [&] { out = library_single_point(z, bohr, method, charge, unpaired); });
   return out;
 }
 

@@ -97,6 +97,12 @@ TEST(BandsCommand, RefusesBrokenInputWithOneDiagnostic) {
   const std::string long_integer = broken_chain("long_integer.json", "-5", "-1" + std::string(500, '0'));
   const std::string huge_coupling = broken_chain("huge_coupling.json", "-0.1", "1e308");
   const std::string huge_lattice = broken_chain("huge_lattice.json", "[4,0,0]", "[-1e308,0,0]");
+  // Coupled along a, b and c: the mesh has --mesh divisions on each axis.
+  const std::string cubic = scratch.write("cubic.json", R"({"lattice": [[4,0,0],[0,4,0],[0,0,4]],
+ "molecules": [{"centroid": [0,0,0], "orbitals": {"HOMO": {"energy": -5}}}],
+ "pairs": [{"a": 0, "b": 0, "translation": [1,0,0], "HOMO": {"t_eff": -0.1}},
+           {"a": 0, "b": 0, "translation": [0,1,0], "HOMO": {"t_eff": -0.1}},
+           {"a": 0, "b": 0, "translation": [0,0,1], "HOMO": {"t_eff": -0.1}}]})");
   struct Case {
     std::vector<std::string> arguments;
     std::string diagnostic;
@@ -110,8 +116,18 @@ TEST(BandsCommand, RefusesBrokenInputWithOneDiagnostic) {
        support::kExitFailure},
       {{huge_lattice}, huge_lattice + ", line 1 (lattice[0]): lattice vector a1 (-1e+308, 0, 0) is 1e+308 Å long, expected 1 to 1000 Å",
        support::kExitFailure},
-      {{good, "--dos-width", "1e-9"}, "DOS width 1e-12 eV over bands spanning 0.4 eV needs 1.6e+12 grid points, more than 1e+07",
-       support::kExitFailure},
+      {{good, "--dos-width", "1e-9"}, "--dos-width 1e-09: expected a Gaussian width from 0.001 to 10000 meV", support::kExitUsage},
+      {{good, "--dos-width", "1e308"}, "--dos-width 1e+308: expected a Gaussian width", support::kExitUsage},
+      {{good, "--path", "G 1e308 0 0, X 0.5 0 0"},
+       "--path, point 1 (G): coordinate 1e+308, expected fractional coordinates of k from -100 to 100", support::kExitUsage},
+      // 2048^3 and 1626^3 k points wrap an int (to a crash, or to a tiny mesh).
+      {{cubic, "--mesh", "2048"}, "--mesh 2048: a k mesh 2048 x 2048 x 2048 of 8589934592 k points would hold 8.59e+09 "
+       "band energies (68.7 GB), more than 5e+07 (0.4 GB)", support::kExitFailure},
+      {{cubic, "--mesh", "1626"}, "--mesh 1626: a k mesh 1626 x 1626 x 1626 of 4298942376 k points", support::kExitFailure},
+      {{cubic, "--mesh", "10000"}, "--mesh 10000: a k mesh 10000 x 10000 x 10000 of 1000000000000 k points would hold 1e+12 "
+       "band energies (8e+03 GB)", support::kExitFailure},
+      {{kExamples + "square.json", "--electrons-per-molecule", "1", "--fermi-grid", "100000"},
+       "--fermi-grid 100000: a grid of 100001 x 100001 nodes of 10000200001 k points would hold", support::kExitFailure},
       {{no_pairs}, no_pairs + ", line 1: no \"pairs\" key", support::kExitFailure},
       {{bad_index}, bad_index + ", line 3 (pairs[0].b): \"b\" is 3, expected a molecule index 0 to 0", support::kExitFailure},
       {{scratch.path("missing.json")}, scratch.path("missing.json") + ": cannot open", support::kExitFailure},

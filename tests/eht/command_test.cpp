@@ -160,6 +160,20 @@ std::string eleven_elements() {
   return text;
 }
 
+// A comment and a file name in Latin-1 (é as the single byte 0xe9), which
+// is not UTF-8: the JSON holds U+FFFD for each such byte and stays valid
+// JSON; the report shows the bytes as they were.
+TEST(EhtCommand, TextThatIsNotUtf8BecomesReplacementCharactersInTheJson) {
+  const std::string name = "caf\xe9.xyz";
+  const ToolRun run = run_eht_command({name, "--json", "out.json"},
+                                      {{name, "2\ncomment \xe9t\xe9\nH 0 0 0\nH 0 0 0.74\n"}});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const nlohmann::json j = nlohmann::json::parse(run.files.at("out.json"));
+  EXPECT_EQ(j["comment"], "comment \uFFFDt\uFFFD");
+  EXPECT_EQ(j["input"], "caf\uFFFD.xyz");
+  EXPECT_NE(run.out.find("comment \xe9t\xe9"), std::string::npos);
+}
+
 TEST(EhtCommand, BadInputIsRefusedWithOneDiagnosticAndNoOutput) {
   const Refusal cases[] = {
       {"unknown element", {"m.xyz"}, with_xyz("2\nc\nH 0 0 0\nQ 0 0 1\n"), 1,
@@ -217,6 +231,13 @@ TEST(EhtCommand, BadInputIsRefusedWithOneDiagnosticAndNoOutput) {
        "--mos: expected FIRST-LAST, two MO numbers from 1 up, found \"5-2\""},
       {"cell with two edges", {"m.xyz", "--cell", "10,10"}, with_xyz(kWater), 2,
        "--cell: expected A,B,C, three edges in Å, found \"10,10\""},
+      {"Wolfsberg-Helmholz constant of 1e308", {"m.xyz", "--k", "1e308"}, with_xyz(kWater), 2,
+       "--k 1e+308: expected a Wolfsberg-Helmholz constant above 0 and at most 10"},
+      {"Wolfsberg-Helmholz constant of 0", {"m.xyz", "--k", "0"}, with_xyz(kWater), 2,
+       "--k 0: expected a Wolfsberg-Helmholz constant above 0 and at most 10"},
+      {"cell edge of 1e308 Å", {"m.xyz", "--cell", "1e308,20,20"}, with_xyz(kWater), 2,
+       "--cell 1e+308: expected cell edges from 1 to 1000 Å"},
+      {"cell edge of 0 Å", {"m.xyz", "--cell", "0,20,20"}, with_xyz(kWater), 2, "--cell 0: expected cell edges from 1 to 1000 Å"},
       {"cell shorter than the molecule", {"m.xyz", "--cell", "10,1,10"}, with_xyz(kWater), 1,
        "--cell: the cell edge 2 of 1 Å is not longer than the molecule's extent of 1.5144 Å along it; "
        "expected a longer edge"},

@@ -62,6 +62,28 @@ Molecule acene(int rings) {
   return m;
 }
 
+Molecule alkane(int carbons) {
+  const double cc = 1.53, ch = 1.09;
+  const double half_angle = 111.0 / 2 * std::numbers::pi / 180;
+  const double step = cc * std::sin(half_angle);        // along x per carbon
+  const double pucker = cc * std::cos(half_angle) / 2;  // z of a carbon, alternating
+  // Each CH2's hydrogens in the plane through the carbon normal to x, at the
+  // tetrahedral angle about the bisector (which points away from the chain).
+  const double h_along = ch * std::cos(109.5 / 2 * std::numbers::pi / 180);
+  const double h_across = ch * std::sin(109.5 / 2 * std::numbers::pi / 180);
+  Molecule m;
+  for (int i = 0; i < carbons; ++i) {
+    const double side = i % 2 == 0 ? 1.0 : -1.0;
+    const double x = i * step, z = side * pucker;
+    m.atoms.push_back({"C", {x, 0, z}});
+    for (double y : {h_across, -h_across}) m.atoms.push_back({"H", {x, y, z + side * h_along}});
+  }
+  const double last_z = (carbons - 1) % 2 == 0 ? pucker : -pucker;
+  m.atoms.push_back({"H", {-ch, 0, pucker}});
+  m.atoms.push_back({"H", {(carbons - 1) * step + ch, 0, last_z}});
+  return m;
+}
+
 std::string xyz_text(const Molecule& molecule, const std::string& comment) {
   std::string text = std::to_string(molecule.atoms.size()) + "\n" + comment + "\n";
   for (const Atom& a : molecule.atoms) {

@@ -23,6 +23,12 @@ Molecule tetrachloroplatinate();
 // functions (pentacene: n = 5, 102 functions).
 Molecule acene(int rings);
 
+// A straight-chain alkane C(n)H(2n+2), all-trans, its carbon zigzag in
+// the xz plane along x: C-C 1.53, C-H 1.09, C-C-C 111°, each CH2's
+// hydrogens above and below the plane, the end hydrogens along the chain.
+// n = 100 gives 302 atoms.
+Molecule alkane(int carbons);
+
 // The molecule as an XYZ file's text.
 std::string xyz_text(const Molecule& molecule, const std::string& comment);
 

@@ -121,6 +121,31 @@ TEST(Fbmake, AgreesWithTaylorSeriesWhereEachMethodServes) {
   }
 }
 
+// The scaled integrals against the closed form of A and the Taylor series
+// of B in double, each with its factor e^+-|beta| applied in double: where
+// the plain ones overflow (|beta| up to 200) and where they do not; values
+// below the normal float range (1.2e-38) underflow to 0 or a subnormal.
+TEST(ScaledAuxiliary, AgreeWithTheReferencesTimesTheirFactors) {
+  for (int n : {3, 7, 13})
+    for (float beta : {3.0f, 20.0f, 90.0f, 200.0f})
+      for (float sign : {1.0f, -1.0f}) {
+        const float x = sign * beta;
+        const float alpha = 1.6f * beta;
+        const int method = static_cast<float>(n - 1) > beta ? kBesselSeries : kClosedForm;
+        Orders a{}, b{};
+        famake_scaled(alpha, beta, n, n, a);
+        fbmake_scaled(x, n, b, method);
+        for (int k = 0; k < n; ++k) {
+          const double xa = static_cast<double>(alpha), xb = static_cast<double>(beta);
+          const double expected_a = std::exp(n * std::log(xa) + xb) * testing::aux_a(xa, k);
+          const double expected_b = testing::aux_b(static_cast<double>(x), k) * std::exp(-xb);
+          EXPECT_NEAR(a[size_t(k)], expected_a, 1e-5 * expected_a + 1e-36) << "n " << n << " beta " << x << " order " << k;
+          EXPECT_NEAR(b[size_t(k)], expected_b, 1e-5 * std::fabs(expected_b) + 1e-7)
+              << "n " << n << " beta " << x << " order " << k;
+        }
+      }
+}
+
 // The series with its factors from the table is the same arithmetic: the
 // same bits for every order the engine asks for, both methods, both signs
 // of beta and the limit at 0.

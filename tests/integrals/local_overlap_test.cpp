@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "integrals/auxiliary.h"
 #include "integrals/local_overlap_tables.h"
 
 #include "reference_integrals.h"
@@ -79,6 +81,54 @@ TEST(Overs, AgreesWithQuadratureForAllShellPairs) {
                   << nA << "," << lA << " (" << g.zA << ") with " << nB << "," << lB << " ("
                   << g.zB << "), m " << m << ", R " << g.R;
             }
+}
+
+// A d shell of a metal (zeta 3 to 6.5 1/bohr) beside the s or p shell of a
+// lighter atom, 15 to 80 Å apart: e^|beta| (times a power of beta) passes
+// the float range there while e^-alpha underflows, and the plain auxiliary
+// integrals multiply to inf or NaN (`overflows`; the others, just inside
+// the range, keep their plain values).  The overlap itself is finite:
+// against quadrature in double (eta in panels that follow exp(-beta eta)),
+// to 5 % or 1e-20, the single-precision sum losing the rest to cancellation
+// between its terms (3 % measured for the diffuse 4s); an overlap below
+// 1e-20 couples nothing (t ~ 10 eV S).
+TEST(Overs, FarApartWithExponentsFarApartAgreesWithQuadrature) {
+  struct Case {
+    int nA, lA;
+    float zA;
+    int nB, lB;
+    float zB;
+    float R;  // bohr
+    bool overflows;
+  };
+  const Case cases[] = {
+      {3, 2, 6.0f, 1, 0, 1.3f, 28.0f, false},    {3, 2, 6.0f, 1, 0, 1.3f, 40.0f, true},
+      {3, 2, 5.35f, 2, 1, 1.625f, 35.0f, false}, {3, 2, 5.35f, 2, 1, 1.625f, 45.0f, true},
+      {4, 2, 4.0f, 2, 1, 1.625f, 55.0f, true},   {5, 2, 6.0f, 2, 1, 1.625f, 50.0f, true},
+      {5, 2, 3.2f, 1, 0, 0.9f, 80.0f, true},     {3, 2, 6.0f, 3, 1, 1.8f, 45.0f, true},
+      {4, 0, 3.5f, 2, 0, 1.0f, 60.0f, true},     {3, 2, 6.0f, 4, 0, 0.87f, 30.0f, true},
+      {3, 2, 6.5f, 1, 0, 1.3f, 150.0f, true},
+  };
+  for (const Case& c : cases) {
+    const int nt = c.nA + c.nB + 1;
+    std::array<float, kMaxAuxiliaryOrders> a{}, b{};
+    ASSERT_TRUE(famake((0.5f * c.R) * (c.zA + c.zB), nt, nt, a));
+    fbmake((c.zA - c.zB) * (c.R * 0.5f), nt, b, kClosedForm);
+    bool plain_finite = true;
+    for (int k = 0; k < nt; ++k)
+      for (int j = 0; j < nt; ++j) plain_finite = plain_finite && std::isfinite(a[size_t(k)] * b[size_t(j)]);
+    EXPECT_EQ(!plain_finite, c.overflows) << c.nA << c.lA << " " << c.nB << c.lB << " R " << c.R;
+    for (int m = 0; m <= std::min(c.lA, c.lB); ++m) {
+      const double expected = testing::local_overlap_by_quadrature(
+          c.nA, c.lA, static_cast<double>(c.zA), c.nB, c.lB, static_cast<double>(c.zB), m,
+          static_cast<double>(c.R), 200);
+      const float s = overs(expansion_runs(), c.nA, c.lA, m, c.zA, c.nB, c.lB, m, c.zB, c.R);
+      ASSERT_TRUE(std::isfinite(s)) << c.nA << c.lA << " " << c.nB << c.lB << " R " << c.R;
+      EXPECT_NEAR(s, expected, 5e-2 * std::fabs(expected) + 1e-20)
+          << c.nA << "," << c.lA << " (" << c.zA << ") with " << c.nB << "," << c.lB << " (" << c.zB << "), m "
+          << m << ", R " << c.R;
+    }
+  }
 }
 
 TEST(Overs, DifferentMGivesZero) {

@@ -98,8 +98,11 @@ inline std::vector<std::pair<double, double>> gauss_legendre(int n) {
 // the origin with its z axis towards B, B at distance R with its z axis
 // towards A, common azimuth; real harmonics cos(m phi) P_l^m (no Condon-Shortley
 // phase), so the pi and delta lobes of both orbitals lie on the same side.
+// `eta_panels` splits eta's range into that many Gauss-Legendre panels: at
+// large |beta| = R |zA - zB| / 2 the factor exp(-beta eta) changes by e^(2|beta|)
+// across it, which one panel of 20 points cannot follow.
 inline double local_overlap_by_quadrature(int nA, int lA, double zA, int nB, int lB, double zB,
-                                          int m, double R) {
+                                          int m, double R, int eta_panels = 1) {
   m = std::abs(m);
   const double h = 0.5 * R;
   const double alpha = h * (zA + zB);
@@ -129,18 +132,23 @@ inline double local_overlap_by_quadrature(int nA, int lA, double zA, int nB, int
       const double t = panel * (pnl + 0.5 * (tx + 1.0));
       const double xi = 1.0 + t / alpha;
       const double wxi = 0.5 * panel * tw / alpha;
-      for (const auto& [eta, weta] : rule) {
-        const double rA = h * (xi + eta);
-        const double rB = h * (xi - eta);
-        const double cA = (1.0 + xi * eta) / (xi + eta);
-        const double cB = (1.0 - xi * eta) / (xi - eta);
-        const double sines = std::sqrt(std::fabs((1.0 - cA * cA) * (1.0 - cB * cB)));
-        const double angular =
-            std::pow(sines, m) * poly_value(dA, cA) * poly_value(dB, cB);
-        const double radial = std::pow(rA, nA - 1) * std::exp(-zA * rA) *
-                              std::pow(rB, nB - 1) * std::exp(-zB * rB);
-        const double volume = h * h * h * (xi * xi - eta * eta);
-        sum += wxi * weta * radial * angular * volume;
+      const double eta_width = 2.0 / eta_panels;
+      for (int epnl = 0; epnl < eta_panels; ++epnl) {
+        for (const auto& [ex, ew] : rule) {
+          const double eta = -1.0 + eta_width * (epnl + 0.5 * (ex + 1.0));
+          const double weta = 0.5 * eta_width * ew;
+          const double rA = h * (xi + eta);
+          const double rB = h * (xi - eta);
+          const double cA = (1.0 + xi * eta) / (xi + eta);
+          const double cB = (1.0 - xi * eta) / (xi - eta);
+          const double sines = std::sqrt(std::fabs((1.0 - cA * cA) * (1.0 - cB * cB)));
+          const double angular =
+              std::pow(sines, m) * poly_value(dA, cA) * poly_value(dB, cB);
+          const double radial = std::pow(rA, nA - 1) * std::exp(-zA * rA) *
+                                std::pow(rB, nB - 1) * std::exp(-zB * rB);
+          const double volume = h * h * h * (xi * xi - eta * eta);
+          sum += wxi * weta * radial * angular * volume;
+        }
       }
     }
   }

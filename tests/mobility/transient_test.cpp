@@ -206,12 +206,15 @@ TEST(TransientLocalisation, BadParametersAreRefused) {
     std::string diagnostic;
   };
   const Case cases[] = {
-      {0, 5, 300, 10, {4, 4, 1}, "disorder ratio 0"},
-      {-0.3, 5, 300, 10, {4, 4, 1}, "disorder ratio -0.3"},
-      {0.5, 0, 300, 10, {4, 4, 1}, "0 meV"},
-      {0.5, -2, 300, 10, {4, 4, 1}, "-2 meV"},
-      {0.5, 5, 0, 10, {4, 4, 1}, "temperature 0 K"},
-      {0.5, 5, -10, 10, {4, 4, 1}, "temperature -10 K"},
+      {0, 5, 300, 10, {4, 4, 1}, "--disorder-ratio 0: expected a disorder ratio sd(t)/|t| from 0.001 to 10"},
+      {-0.3, 5, 300, 10, {4, 4, 1}, "--disorder-ratio -0.3: expected"},
+      {1e308, 5, 300, 10, {4, 4, 1}, "--disorder-ratio 1e+308: expected"},
+      {0.5, 0, 300, 10, {4, 4, 1}, "--omega 0: expected an energy hbar/tau_in from 0.01 to 1000 meV"},
+      {0.5, -2, 300, 10, {4, 4, 1}, "--omega -2: expected"},
+      {0.5, 1e-320, 300, 10, {4, 4, 1}, "--omega 9.99989e-321: expected"},
+      {0.5, 5, 0, 10, {4, 4, 1}, "--temperature 0: expected a temperature from 1 to 10000 K"},
+      {0.5, 5, -10, 10, {4, 4, 1}, "--temperature -10: expected"},
+      {0.5, 5, 1e308, 10, {4, 4, 1}, "--temperature 1e+308: expected"},
       {0.5, 5, 300, 1, {4, 4, 1}, "at least 2"},
       {0.5, 5, 300, 10, {0, 4, 1}, "at least one cell"},
       {0.5, 5, 300, 10, {100, 100, 1}, "at most 4096"},

@@ -26,7 +26,8 @@ H 0.000000 -0.923000 -1.238000
 
 
 def tool(name):
-    variable = {"qorn-eht": "QORN_EHT", "qorn-crystal": "QORN_CRYSTAL", "qorn-bands": "QORN_BANDS"}[name]
+    variable = {"qorn-eht": "QORN_EHT", "qorn-crystal": "QORN_CRYSTAL", "qorn-bands": "QORN_BANDS",
+                "qorn-mobility": "QORN_MOBILITY"}[name]
     path = os.environ.get(variable)
     if not path:
         pytest.skip(f"{variable} names no {name} (the tests run under CTest)")

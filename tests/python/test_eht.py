@@ -81,3 +81,11 @@ def test_atoms_in_memory_give_the_files_result(ethylene_xyz):
     np.testing.assert_array_equal(from_atoms.levels, from_file.levels)
     np.testing.assert_array_equal(from_atoms.coefficients, from_file.coefficients)
     assert json.loads(from_atoms.to_json())["input"] == "ase.Atoms(C2H4)"
+
+
+def test_text_that_is_not_utf8_becomes_replacement_characters_in_to_json(tmp_path):
+    path = tmp_path / "latin1.xyz"  # its comment in Latin-1: é as the byte 0xe9
+    with open(path, "wb") as out:
+        out.write(b"2\ncomment \xe9t\xe9\nH 0 0 0\nH 0 0 0.74\n")
+    document = json.loads(qorn.eht(str(path)).to_json())
+    assert document["comment"] == "comment \ufffdt\ufffd"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -179,6 +180,80 @@ TEST(AtomicWrite, AnUnwritablePlaceIsAFileErrorWithPathAndReason) {
                                      std::pair{folder / "plain/out.json", std::errc::not_a_directory}})
     expect_file_error([&] { write_file_atomically(path, "text\n"); }, path, reason, "cannot write the file");
   EXPECT_EQ(folder.names(), std::set<std::string>{"plain"});
+}
+
+// A target that is neither a regular file nor absent is refused, naming
+// it and what it is, and left as it was: a rename would replace a FIFO or
+// a device by a regular file.  (A FIFO and a folder stand for devices,
+// which the tests do not touch.)
+TEST(AtomicWrite, RefusesATargetThatIsNoRegularFileAndLeavesIt) {
+  const Folder folder;
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0644), 0);
+  fs::create_directory(folder / "dir");
+  fs::create_symlink("pipe", folder / "to_pipe");
+  const struct {
+    std::string path, what;
+    std::errc reason;
+  } cases[] = {
+      {folder / "pipe", "cannot write the file: it is a FIFO, not a regular file", std::errc::invalid_argument},
+      {folder / "to_pipe", "cannot write the file: it is a FIFO, not a regular file", std::errc::invalid_argument},
+      {folder / "dir", "cannot write the file: it is a folder, not a regular file", std::errc::is_a_directory},
+  };
+  for (const auto& c : cases) {
+    expect_file_error([&] { write_file_atomically(c.path, "text\n"); }, c.path, c.reason, c.what);
+    expect_file_error([&] { StagedFiles files; files.add(c.path, "text\n"); }, c.path, c.reason, c.what);
+  }
+  EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
+  EXPECT_TRUE(fs::is_symlink(folder / "to_pipe"));
+  EXPECT_EQ(folder.names(), (std::set<std::string>{"dir", "pipe", "to_pipe"}));
+}
+
+// A symbolic link is written through: the file it names gets the text and
+// the link stays a link, along a chain of relative links and to a file not
+// there yet; the temporary file lies beside the target (one file system).
+TEST(AtomicWrite, WritesThroughASymbolicLinkToTheFileItNames) {
+  const Folder folder;
+  fs::create_directory(folder / "real");
+  write_file_atomically(folder / "real/out.json", "old\n");
+  fs::create_symlink("real/out.json", folder / "link");
+  fs::create_symlink("link", folder / "link_to_link");
+  fs::create_symlink("real/new.json", folder / "dangling");
+  write_file_atomically(folder / "link_to_link", "new\n");
+  write_file_atomically(folder / "dangling", "made\n");
+  EXPECT_EQ(contents(folder / "real/out.json"), "new\n");
+  EXPECT_EQ(contents(folder / "real/new.json"), "made\n");
+  for (const char* name : {"link", "link_to_link", "dangling"}) EXPECT_TRUE(fs::is_symlink(folder / name)) << name;
+  EXPECT_EQ(output_target(folder / "link_to_link"), folder / "real/out.json");
+  EXPECT_EQ(output_target(folder / "absent"), folder / "absent");
+  fs::create_symlink("loop_b", folder / "loop_a");
+  fs::create_symlink("loop_a", folder / "loop_b");
+  expect_file_error([&] { write_file_atomically(folder / "loop_a", "x\n"); }, folder / "loop_a",
+                    std::errc::too_many_symbolic_link_levels, "cannot write the file");
+}
+
+// Staged files appear together on commit, or none of them: a failure on
+// the way (here a target that is a folder) removes every temporary file.
+TEST(StagedFiles, AllOrNone) {
+  const Folder folder;
+  fs::create_directory(folder / "dir");
+  try {
+    StagedFiles files;
+    files.add(folder / "a.json", "a\n");
+    files.add(folder / "dir", "b\n");
+    files.commit();
+    ADD_FAILURE() << "a folder was taken for a file";
+  } catch (const FileError&) {
+  }
+  EXPECT_EQ(folder.names(), std::set<std::string>{"dir"});
+  {
+    StagedFiles files;
+    files.add(folder / "a.json", "a\n");
+    files.add(folder / "b.json", [](const PieceSink& sink) { sink("b"), sink("\n"); });
+    EXPECT_EQ(folder.names().size(), 3u);  // the folder and two temporary files
+    files.commit();
+  }
+  EXPECT_EQ(folder.names(), (std::set<std::string>{"a.json", "b.json", "dir"}));
+  EXPECT_EQ(contents(folder / "b.json"), "b\n");
 }
 
 TEST(ReadTextFile, ReadsEveryByteAndRefusesWhatIsNoFile) {

@@ -88,8 +88,11 @@ struct ToolRun {
 
 // Runs binary with the arguments in `folder`, standard streams to files
 // beside it; the peak memory from the child's resource usage.
-ToolRun run(const std::string& binary, const std::vector<std::string>& arguments, const fs::path& folder) {
-  const fs::path out = folder.string() + ".out", err = folder.string() + ".err";
+// `standard_output` names another file for the standard output (/dev/full).
+ToolRun run(const std::string& binary, const std::vector<std::string>& arguments, const fs::path& folder,
+            const std::string& standard_output = "") {
+  const fs::path out = standard_output.empty() ? fs::path(folder.string() + ".out") : fs::path(standard_output);
+  const fs::path err = folder.string() + ".err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -113,10 +116,12 @@ ToolRun run(const std::string& binary, const std::vector<std::string>& arguments
   wait4(pid, &status, 0, &usage);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.peak_memory_kB = usage.ru_maxrss;
-  r.out = contents(out);
   r.err = contents(err);
-  fs::remove(out);
   fs::remove(err);
+  if (standard_output.empty()) {
+    r.out = contents(out);
+    fs::remove(out);
+  }
   return r;
 }
 
@@ -343,6 +348,61 @@ TEST(MalformedInput, HugeInputsAreRefusedWithinBoundedMemory) {
        {"long.json: cannot read the file: ", "more than 67108864 bytes (64 MiB), the limit for an input file"}},
   };
   for (const Case& c : cases) check(c);
+}
+
+// What an output path names decides what is written: each command refuses
+// --json at a FIFO (naming it, leaving it a FIFO), writes through a
+// symbolic link to the file it names, and fails with a diagnostic when its
+// standard output cannot be written (/dev/full: every write fails with
+// ENOSPC; writing to it is harmless).  Nothing else appears in the folder.
+TEST(MalformedInput, OutputsThatAreNoRegularFileOrCannotBeWritten) {
+  const std::string table = anthracene_table();
+  struct Output {
+    Tool tool;
+    std::string input_name, input;
+  } outputs[] = {{Tool::kCrystal, "anthracene.cif", anthracene_cif()},
+                 {Tool::kEht, "methane.xyz", kMethane},
+                 {Tool::kBands, "table.json", table}};
+  for (const Output& o : outputs) {
+    SCOPED_TRACE(o.input_name);
+    Folder folder;
+    write(folder.path() / o.input_name, o.input);
+    ASSERT_EQ(::mkfifo((folder.path() / "pipe").c_str(), 0644), 0);
+    ToolRun fifo = run(binary_of(o.tool), {o.input_name, "--json", "pipe"}, folder.path());
+    EXPECT_EQ(fifo.status, 1);
+    EXPECT_EQ(fifo.err.substr(fifo.err.find(": ") + 2), "pipe: cannot write the file: it is a FIFO, not a regular file "
+                                                         "(Invalid argument)\n");
+    EXPECT_TRUE(fs::is_fifo(folder.path() / "pipe"));
+
+    fs::create_directory(folder.path() / "results");
+    fs::create_symlink("results/out.json", folder.path() / "link.json");
+    ToolRun link = run(binary_of(o.tool), {o.input_name, "--json", "link.json"}, folder.path());
+    EXPECT_EQ(link.status, 0) << link.err;
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "link.json"));
+    EXPECT_EQ(contents(folder.path() / "results/out.json").substr(0, 1), "{");
+
+    ToolRun full = run(binary_of(o.tool), {o.input_name}, folder.path(), "/dev/full");
+    EXPECT_EQ(full.status, 1);
+    // The reason is ENOSPC where the failed write is the last, EIO where
+    // an earlier flush met it and stdio kept only its error flag.
+    EXPECT_NE(full.err.find(": cannot write the standard output ("), std::string::npos) << full.err;
+    EXPECT_EQ(std::count(full.err.begin(), full.err.end(), '\n'), 1) << full.err;
+    // (names() lists the link as the file it resolves to.)
+    EXPECT_EQ(folder.names(), (std::set<std::string>{o.input_name, "pipe", "results", "results/out.json"}));
+  }
+}
+
+// A deck that cannot be written fails the run, and the JSON of the same
+// run is not left behind: all the outputs of a run, or none.
+TEST(MalformedInput, AFailedDeckLeavesNoJson) {
+  Folder folder;
+  write(folder.path() / "methane.xyz", kMethane);
+  write(folder.path() / "blocked", "a file where the deck's folder would go\n");
+  ToolRun r = run(QORN_EHT_BINARY, {"methane.xyz", "--deck", "blocked/deck", "--json", "out.json"}, folder.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("blocked/deck: cannot make the folder"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_EQ(folder.names(), (std::set<std::string>{"blocked", "methane.xyz"}));
 }
 
 // Output into a folder where it cannot be written: the run fails naming

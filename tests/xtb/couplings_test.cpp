@@ -66,6 +66,23 @@ TEST(XtbDimerCoupling, FarApartNothingCouplesAndSiteEnergiesAreTheMonomerLevels)
     }
 }
 
+// A dimer of two 302-atom alkanes (604 atoms, about 1200 AOs): the library
+// keeps arrays of that size on the stack, which overflow a default 8 MiB
+// stack (measured: the calculation crashed so, on the main thread too);
+// each calculation runs on a thread with kXtbStackBytes of stack.  30 Å
+// apart, the result must also be the one of separate molecules.
+TEST(XtbDimerCoupling, AMoleculeOfThreeHundredAtomsRunsOnItsOwnStack) {
+  const Molecule a = testing::alkane(100);
+  ASSERT_EQ(a.atoms.size(), 302u);
+  const XtbResult monomer = xtb_single_point(a, XtbMethod::gfn2);
+  for (const XtbDimerOrbital& o : xtb_dimer_coupling(a, translated(a, {0, 0, 30}), XtbMethod::gfn2, {"HOMO"})) {
+    const int level = xtb_orbital_level(o.name, monomer);
+    EXPECT_LT(std::abs(o.coupling.J), 1e-6);
+    EXPECT_NEAR(o.e_A, monomer.levels[std::size_t(level)], 2e-3);
+    EXPECT_NEAR(o.e_B, monomer.levels[std::size_t(level)], 2e-3);
+  }
+}
+
 // Two equal molecules stacked face to face: the dimer's two levels from a
 // frontier MO lie e -+ t_eff apart in the two-level model, so |t_eff| is
 // half their splitting up to the mixing with other MOs.  The facing p

@@ -224,8 +224,11 @@ def crystal(structure, cutoff=_PAIRS.cutoff_angstrom, energy=_COUPLINGS.classic_
             _require_atoms(structure, "a CIF file, a Crystal")
             if not hasattr(structure, "get_scaled_positions") or not hasattr(structure, "cell"):
                 raise TypeError("structure: expected an ase.Atoms with a cell")
-            structure = p1_crystal(_atoms_name(structure), CellParameters(*structure.cell.cellpar()),
-                                   structure.get_chemical_symbols(), structure.get_scaled_positions(wrap=True))
+            # The cell checked first: a flat one has no fractional positions.
+            cell = CellParameters(*structure.cell.cellpar())
+            check_cell(cell, _atoms_name(structure))
+            structure = p1_crystal(_atoms_name(structure), cell, structure.get_chemical_symbols(),
+                                   structure.get_scaled_positions(wrap=True))
         result = _qorn.crystal_structure(structure, pairs, couplings, model, files, jobs, vibrations, progress)
     # What qorn-crystal prints on standard error as warnings (disorder,
     # missing hydrogen atoms), as Python warnings; result.warnings keeps them.
