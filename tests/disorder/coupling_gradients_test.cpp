@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "qorn/crystal_couplings.hpp"
 #include "qorn/disorder.hpp"
@@ -188,6 +189,47 @@ TEST(CouplingFluctuation, OfAChainIsTheClosedForm) {
   EXPECT_GT(quantum.sigma_ev, classical.sigma_ev);
   EXPECT_LT(quantum.sigma_ev, 1.1 * classical.sigma_ev);  // ħω < k_B T for these modes
   EXPECT_THROW(coupling_fluctuation(modes, 0, 0, {1, 0, 0}, g, 0.0), InputError);
+}
+
+// The linearisation σ² = gᵀ C g against direct sampling: rigid-body
+// displacements drawn from a Gaussian of covariance C (thermal-sized: 0.05 Å
+// along each axis, 0.02 rad about each principal axis, independent), the
+// coupling recomputed on every sample.  The closest anthracene pair's t_eff
+// falls off as e^{-βd} with β ≈ 2-3 / Å, so at these amplitudes the
+// quadratic term changes σ by a few per cent; 400 samples know σ to 3.5 %.
+TEST(CouplingFluctuation, TheLinearisationAgreesWithSampling) {
+  const CouplingModel model = coupling_model("eht");
+  CouplingOptions options;
+  options.orbitals = {"HOMO"};
+  const ClosestPair p = closest_pair(anthracene(), model, options);
+  const std::vector<CouplingGradient> g = coupling_gradients(p.a, p.body_a, p.b, p.body_b, model, options);
+  const std::array<double, kRigidBodyCoordinates> amplitude{0.05, 0.05, 0.05, 0.02, 0.02, 0.02};
+  double linear = 0;
+  for (int k = 0; k < kPairCoordinates; ++k) {
+    const double a = amplitude[std::size_t(k % kRigidBodyCoordinates)];
+    linear += g[0].d_t_eff[std::size_t(k)] * g[0].d_t_eff[std::size_t(k)] * a * a;
+  }
+  linear = std::sqrt(linear);
+  std::mt19937_64 engine(7);
+  std::normal_distribution<double> normal;
+  const int samples = 400;
+  double sum = 0, sum2 = 0;
+  for (int n = 0; n < samples; ++n) {
+    RigidBodyVector xa{}, xb{};
+    for (std::size_t k = 0; k < std::size_t(kRigidBodyCoordinates); ++k) {
+      xa[k] = amplitude[k] * normal(engine);
+      xb[k] = amplitude[k] * normal(engine);
+    }
+    const double t = dimer_coupling(moved_orbitals(p.a, rigid_body_motion(p.body_a, xa), model),
+                                    moved_orbitals(p.b, rigid_body_motion(p.body_b, xb), model), model, options)[0]
+                         .t_eff;
+    sum += t;
+    sum2 += t * t;
+  }
+  const double mean = sum / samples;
+  const double sampled = std::sqrt((sum2 - samples * mean * mean) / (samples - 1));
+  EXPECT_GT(linear, 0.3 * std::abs(g[0].t_eff)) << "a coupling that fluctuates";
+  EXPECT_NEAR(sampled, linear, 0.12 * linear) << "sampled " << sampled << " eV, linear " << linear << " eV";
 }
 
 }  // namespace
