@@ -5,6 +5,8 @@
 #include "qorn/disorder.hpp"
 #include "qorn/errors.hpp"
 #include "qorn/option_ranges.hpp"
+#include "qorn/xtb.hpp"
+#include "support/large_stack.h"
 
 namespace qorn {
 
@@ -37,12 +39,16 @@ CrystalDisorder crystal_disorder(const CrystalCouplings& run, const DisorderOpti
   const MolecularCrystal& crystal = run.molecules;
   // The force field's minimum in the fixed cell carries the vibrations;
   // the couplings' gradients stay those of the structure as given.
-  if (options.relax) {
-    out.relaxation = gfnff_relax_rigid(crystal, options.relaxation);
-  } else {
-    out.relaxation.crystal = crystal;
-    out.relaxation.lattice = gfnff_lattice(crystal, options.relaxation.lattice);
-  }
+  // The xtb library keeps arrays that grow with the molecules on the stack
+  // (qorn/xtb.hpp): its calls run on a thread of kXtbStackBytes.
+  support::run_with_stack(kXtbStackBytes, [&] {
+    if (options.relax) {
+      out.relaxation = gfnff_relax_rigid(crystal, options.relaxation);
+    } else {
+      out.relaxation.crystal = crystal;
+      out.relaxation.lattice = gfnff_lattice(crystal, options.relaxation.lattice);
+    }
+  });
   out.mesh = mesh_of(crystal.lattice, options.mesh_length_angstrom);
   out.modes = lattice_modes(out.relaxation.lattice.constants, q_mesh(out.mesh[0], out.mesh[1], out.mesh[2]));
   const std::vector<std::string> unstable = imaginary_modes(out.modes);
