@@ -74,7 +74,9 @@ std::array<double, 2 * kRigidBodyCoordinates> gfnff_pair_gradient(const Molecule
                                                                   const Molecule& b, const RigidBody& body_b);
 
 struct GfnffLatticeOptions {
-  double cutoff_angstrom = 6.0;  // closest atom-atom contact of the pairs summed
+  // Closest atom-atom contact of the pairs summed: anthracene's Γ
+  // frequencies change by under 0.5 cm⁻¹ from 8 to 12 Å (docs/disorder.md).
+  double cutoff_angstrom = 8.0;
   GfnffPairOptions pair;
 };
 
@@ -108,8 +110,17 @@ struct GfnffPairSum {
 };
 GfnffPairSum gfnff_pair_sum(const MolecularCrystal& crystal, const PairTable& pairs);
 
+// The cell of the relaxation: the structure file's, or the one of lowest
+// pair-sum energy among its isotropic scalings (with_scaled_cell), the
+// force field's own density.  At an X-ray cell GFN-FF's pair sum holds the
+// crystal under a large stress (anthracene: 0.07 eV/cell per 1 % of linear
+// strain), which turns the molecules and softens the acoustic branches to
+// imaginary near Γ (docs/disorder.md).
+enum class CellTreatment { fixed, isotropic };
+
 struct RigidRelaxationOptions {
   GfnffLatticeOptions lattice;
+  CellTreatment cell = CellTreatment::isotropic;
   int max_steps = 8;
   // Converged when no molecule's force exceeds this (eV/Å) and no torque
   // the same in eV/rad.
@@ -120,20 +131,34 @@ struct RigidRelaxationOptions {
   double max_rotation_rad = 0.05;
 };
 
-// The molecules moved as rigid bodies, the cell fixed, to a minimum of the
-// pair-sum energy: Newton steps with the Hessian at Γ (the three uniform
-// translations left out; a direction of negative curvature taken downhill,
-// by the size of its curvature), the steps limited as the options say.
+// The molecules moved as rigid bodies to a minimum of the pair-sum energy,
+// in the given cell (CellTreatment::fixed) or in its isotropic scaling of
+// lowest energy (the default: the strain found, the molecules relaxed
+// there, both once more): Newton steps with the Hessian at Γ (the three
+// uniform translations left out; a direction of negative curvature taken
+// downhill, by the size of its curvature), the steps limited as the
+// options say.  With the scaled cell the molecules keep their orientations
+// within a few degrees (anthracene 2.4°), so the modes' rigid-body
+// coordinates (about each molecule's principal axes) carry over to the
+// structure as given.
 struct RigidRelaxation {
   MolecularCrystal crystal;          // the molecules moved; everything else as given
   GfnffLattice lattice;              // the force constants at the last structure
-  std::vector<double> energies_ev;   // the pair-sum energy before each step and at the end
-  std::vector<double> largest_gradient;  // the largest force or torque component, same points
+  // The pair-sum energy before each step and at the end, and the largest
+  // force or torque component at the same points (the last round).
+  std::vector<double> energies_ev;
+  std::vector<double> largest_gradient;
   double largest_shift_angstrom = 0;  // of a centre of mass, from the start
   double largest_rotation_rad = 0;    // of a molecule, from the start
+  double cell_strain = 0;             // the linear strain of the cell (0 when fixed)
   bool converged = false;
   friend bool operator==(const RigidRelaxation&, const RigidRelaxation&) = default;
 };
+
+// The isotropic linear strain of lowest pair-sum energy (molecules as
+// they are, each pair table found anew at its cutoff), by golden-section
+// search over −15 % to +5 % to 1e-4.
+double gfnff_isotropic_strain(const MolecularCrystal& crystal, const GfnffLatticeOptions& options = {});
 
 RigidRelaxation gfnff_relax_rigid(const MolecularCrystal& crystal, const RigidRelaxationOptions& options = {},
                                   const GfnffProgress& progress = {});

@@ -63,6 +63,11 @@ std::vector<RigidBody> rigid_bodies(const MolecularCrystal& crystal);
 // The molecule moved by the rigid-body displacement x (see above).
 Molecule rigid_body_moved(const Molecule& molecule, const RigidBody& body, const RigidBodyVector& x);
 
+// The crystal with its cell scaled by 1 + strain (every lattice vector)
+// and each molecule's centre of mass carried along with it, the molecules
+// themselves neither turned nor deformed.
+MolecularCrystal with_scaled_cell(const MolecularCrystal& crystal, double strain);
+
 // The generalised forces conjugate to the rigid-body coordinates at the
 // molecule's present place: from the Cartesian energy gradient (eV/Å, one
 // per atom), the total gradient (eV/Å) and the torque components along the
@@ -157,6 +162,12 @@ struct LatticeModes {
 };
 
 ModesAtQ modes_at(const RigidForceConstants& constants, const Vec3& q);
+
+// The share of mode ν's (mass-weighted, unit) eigenvector in the
+// rotations: 1 for a pure libration, 0 for a pure translation.  At Γ in a
+// crystal whose molecules sit on inversion centres the modes are one or the
+// other: the librations gerade (Raman), the translations ungerade (infrared).
+double libration_fraction(const ModesAtQ& point, std::size_t mode);
 LatticeModes lattice_modes(const RigidForceConstants& constants, const std::vector<Vec3>& qs);
 
 // Every mode with ω² below −tolerance (eV/(amu Å²)), other than the three

@@ -72,6 +72,19 @@ Molecule rigid_body_moved(const Molecule& molecule, const RigidBody& body, const
   return moved;
 }
 
+MolecularCrystal with_scaled_cell(const MolecularCrystal& crystal, double strain) {
+  MolecularCrystal out = crystal;
+  for (Vec3& v : out.lattice.vectors)
+    for (double& x : v) x *= 1 + strain;
+  for (CellMolecule& m : out.molecules) {
+    const RigidBody body = rigid_body(m.molecule);
+    RigidBodyVector shift{};
+    for (std::size_t k = 0; k < 3; ++k) shift[k] = strain * body.centre_angstrom[k];
+    m.molecule = rigid_body_moved(m.molecule, body, shift);
+  }
+  return out;
+}
+
 RigidBodyVector rigid_body_gradient(const Molecule& molecule, const RigidBody& body,
                                     const std::vector<Vec3>& gradient_ev_per_angstrom) {
   if (gradient_ev_per_angstrom.size() != molecule.atoms.size())

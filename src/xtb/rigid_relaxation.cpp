@@ -80,14 +80,14 @@ double rotation_between(const RigidBody& from, const RigidBody& to) {
   return std::acos(std::clamp((r.trace() - 1) / 2, -1.0, 1.0));
 }
 
-}  // namespace
-
-RigidRelaxation gfnff_relax_rigid(const MolecularCrystal& crystal, const RigidRelaxationOptions& options,
-                                  const GfnffProgress& progress) {
-  if (options.max_steps < 0) throw InputError("rigid relaxation: a negative number of steps");
+// The molecules relaxed in the crystal's own cell; shifts and rotations
+// measured from `start` (the structure before any scaling of the cell,
+// scaled as the crystal is).
+RigidRelaxation relax_in_cell(const MolecularCrystal& crystal, const MolecularCrystal& reference,
+                              const RigidRelaxationOptions& options, const GfnffProgress& progress) {
   RigidRelaxation out;
   out.crystal = crystal;
-  const std::vector<RigidBody> start = rigid_bodies(crystal);
+  const std::vector<RigidBody> start = rigid_bodies(reference);
   const std::size_t count = crystal.molecules.size();
   for (int step = 0;; ++step) {
     out.lattice = gfnff_lattice(out.crystal, options.lattice, progress);
@@ -124,6 +124,52 @@ RigidRelaxation gfnff_relax_rigid(const MolecularCrystal& crystal, const RigidRe
     out.largest_shift_angstrom = std::max(out.largest_shift_angstrom, std::sqrt(shift));
     out.largest_rotation_rad = std::max(out.largest_rotation_rad, rotation_between(start[i], end[i]));
   }
+  return out;
+}
+
+}  // namespace
+
+double gfnff_isotropic_strain(const MolecularCrystal& crystal, const GfnffLatticeOptions& options) {
+  auto energy = [&](double strain) {
+    const MolecularCrystal scaled = with_scaled_cell(crystal, strain);
+    return gfnff_pair_sum(scaled, find_pairs(scaled, {options.cutoff_angstrom})).energy_ev;
+  };
+  // Golden-section search: the bracket shrinks by 0.618 per energy.
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  double low = -0.15, high = 0.05;
+  double x1 = high - ratio * (high - low), x2 = low + ratio * (high - low);
+  double f1 = energy(x1), f2 = energy(x2);
+  while (high - low > 1e-4) {
+    if (f1 < f2) {
+      high = x2, x2 = x1, f2 = f1;
+      x1 = high - ratio * (high - low);
+      f1 = energy(x1);
+    } else {
+      low = x1, x1 = x2, f1 = f2;
+      x2 = low + ratio * (high - low);
+      f2 = energy(x2);
+    }
+  }
+  return 0.5 * (low + high);
+}
+
+RigidRelaxation gfnff_relax_rigid(const MolecularCrystal& crystal, const RigidRelaxationOptions& options,
+                                  const GfnffProgress& progress) {
+  if (options.max_steps < 0) throw InputError("rigid relaxation: a negative number of steps");
+  if (options.cell == CellTreatment::fixed) return relax_in_cell(crystal, crystal, options, progress);
+  // The density and the orientations depend on each other: the strain of
+  // the molecules as given, their relaxation at it, then the strain and
+  // the relaxation once more from there.
+  double strain = 0;
+  MolecularCrystal current = crystal;
+  RigidRelaxation out;
+  for (int round = 0; round < 2; ++round) {
+    const double more = gfnff_isotropic_strain(current, options.lattice);
+    strain = (1 + strain) * (1 + more) - 1;
+    out = relax_in_cell(with_scaled_cell(current, more), with_scaled_cell(crystal, strain), options, progress);
+    current = out.crystal;
+  }
+  out.cell_strain = strain;
   return out;
 }
 

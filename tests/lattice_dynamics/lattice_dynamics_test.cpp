@@ -192,6 +192,15 @@ TEST(Chain, DispersionIsTheClosedForm) {
       // ω(q) = 2 sqrt(K/m) |sin(qa/2)| for the translations, in meV.
       EXPECT_NEAR(point.energy_mev[v], mode_energy_mev(expected[v]), 1e-9);
     }
+    // The branches do not mix: three pure translations, three pure
+    // librations (degenerate pairs may mix within their own kind only).
+    double librations = 0;
+    for (std::size_t v = 0; v < 6; ++v) {
+      const double f = libration_fraction(point, v);
+      EXPECT_TRUE(f < 1e-12 || f > 1 - 1e-12) << "h " << point.q[0] << " mode " << v << ": " << f;
+      librations += f;
+    }
+    EXPECT_NEAR(librations, 3, 1e-12);
   }
 }
 

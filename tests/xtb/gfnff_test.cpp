@@ -128,17 +128,37 @@ TEST(GfnffDiagnostics, AMoleculeGfnffCannotTakeIsNamed) {
 }
 
 // At the X-ray structure the molecules feel torques; after the rigid-body
-// relaxation they do not, the energy is lower, and every mode on a mesh is
-// real with the acoustic ones zero at Γ.
-TEST(GfnffLattice, RelaxedAnthraceneIsAStableMinimum) {
+// relaxation in the fixed cell they do not, and the energy is lower.
+TEST(GfnffLattice, FixedCellRelaxationRemovesTheTorques) {
+  RigidRelaxationOptions options;
+  options.cell = CellTreatment::fixed;
+  const RigidRelaxation relaxed = gfnff_relax_rigid(anthracene(), options);
+  ASSERT_TRUE(relaxed.converged);
+  EXPECT_GT(relaxed.largest_gradient.front(), 0.05);  // eV/rad at the X-ray structure
+  EXPECT_LT(relaxed.largest_gradient.back(), options.gradient_tolerance);
+  EXPECT_LT(relaxed.energies_ev.back(), relaxed.energies_ev.front());
+  EXPECT_EQ(relaxed.cell_strain, 0);
+  EXPECT_EQ(relaxed.crystal.lattice, anthracene().lattice);
+}
+
+// In the isotropically scaled cell of lowest energy: the strain is a
+// minimum of the energy (both neighbours higher), the molecules hardly
+// turn, and every mode on a mesh is real, the acoustic ones zero at Γ.
+TEST(GfnffLattice, RelaxedAnthraceneInItsScaledCellIsAStableMinimum) {
   const MolecularCrystal crystal = anthracene();
   const RigidRelaxation relaxed = gfnff_relax_rigid(crystal);
   ASSERT_TRUE(relaxed.converged);
-  EXPECT_GT(relaxed.largest_gradient.front(), 0.05);  // eV/rad at the X-ray structure
-  EXPECT_LT(relaxed.largest_gradient.back(), RigidRelaxationOptions{}.gradient_tolerance);
-  EXPECT_LT(relaxed.energies_ev.back(), relaxed.energies_ev.front());
+  EXPECT_LT(relaxed.cell_strain, -0.01);
+  EXPECT_GT(relaxed.cell_strain, -0.10);
+  EXPECT_LT(relaxed.largest_rotation_rad, 0.1);
+  auto energy = [&](double strain) {
+    const MolecularCrystal scaled = with_scaled_cell(relaxed.crystal, strain);
+    return gfnff_pair_sum(scaled, find_pairs(scaled, {GfnffLatticeOptions{}.cutoff_angstrom})).energy_ev;
+  };
+  EXPECT_LT(energy(0), energy(0.005));
+  EXPECT_LT(energy(0), energy(-0.005));
   EXPECT_LT(relaxed.lattice.sum_rule_violation, 1e-6);
-  const LatticeModes modes = lattice_modes(relaxed.lattice.constants, q_mesh(2, 2, 2));
+  const LatticeModes modes = lattice_modes(relaxed.lattice.constants, q_mesh(6, 6, 6));
   EXPECT_TRUE(imaginary_modes(modes).empty());
   const ModesAtQ& gamma = modes.points[0];
   ASSERT_EQ(gamma.energy_mev.size(), 12u);
