@@ -121,7 +121,7 @@ enum class CellTreatment { fixed, isotropic };
 struct RigidRelaxationOptions {
   GfnffLatticeOptions lattice;
   CellTreatment cell = CellTreatment::isotropic;
-  int max_steps = 8;
+  int max_steps = 16;
   // Converged when no molecule's force exceeds this (eV/Å) and no torque
   // the same in eV/rad.
   double gradient_tolerance = 2e-3;
@@ -134,7 +134,8 @@ struct RigidRelaxationOptions {
 // The molecules moved as rigid bodies to a minimum of the pair-sum energy,
 // in the given cell (CellTreatment::fixed) or in its isotropic scaling of
 // lowest energy (the default: the strain found, the molecules relaxed
-// there, both once more): Newton steps with the Hessian at Γ (the three
+// there, both once more): Newton steps with the Hessian at Γ (made anew
+// only when a step fails to halve the largest gradient; the three
 // uniform translations left out; a direction of negative curvature taken
 // downhill, by the size of its curvature), the steps limited as the
 // options say.  With the scaled cell the molecules keep their orientations
@@ -157,8 +158,9 @@ struct RigidRelaxation {
 
 // The isotropic linear strain of lowest pair-sum energy (molecules as
 // they are, each pair table found anew at its cutoff), by golden-section
-// search over −15 % to +5 % to 1e-4.
-double gfnff_isotropic_strain(const MolecularCrystal& crystal, const GfnffLatticeOptions& options = {});
+// search between `low` and `high` to 1e-3 (0.1 % of every length).
+double gfnff_isotropic_strain(const MolecularCrystal& crystal, const GfnffLatticeOptions& options = {},
+                              double low = -0.15, double high = 0.05);
 
 RigidRelaxation gfnff_relax_rigid(const MolecularCrystal& crystal, const RigidRelaxationOptions& options = {},
                                   const GfnffProgress& progress = {});

@@ -89,13 +89,21 @@ RigidRelaxation relax_in_cell(const MolecularCrystal& crystal, const MolecularCr
   out.crystal = crystal;
   const std::vector<RigidBody> start = rigid_bodies(reference);
   const std::size_t count = crystal.molecules.size();
+  // The Hessian costs 24 gradients per pair, the step's energy and
+  // gradient one: a Hessian is kept while the steps it makes halve the
+  // largest gradient, and made anew otherwise and at the end.
+  out.lattice = gfnff_lattice(out.crystal, options.lattice, progress);
+  bool fresh = true;  // out.lattice is that of the present structure
   for (int step = 0;; ++step) {
-    out.lattice = gfnff_lattice(out.crystal, options.lattice, progress);
     const GfnffPairSum sum = gfnff_pair_sum(out.crystal, out.lattice.pairs);
     out.energies_ev.push_back(sum.energy_ev);
     out.largest_gradient.push_back(largest_component(sum.gradient));
     out.converged = out.largest_gradient.back() <= options.gradient_tolerance;
     if (out.converged || step == options.max_steps) break;
+    if (!fresh && out.largest_gradient.back() > 0.5 * out.largest_gradient[out.largest_gradient.size() - 2]) {
+      out.lattice = gfnff_lattice(out.crystal, options.lattice, progress);
+      fresh = true;
+    }
     Eigen::VectorXd gradient(kSix * Eigen::Index(count));
     for (std::size_t i = 0; i < count; ++i)
       for (std::size_t k = 0; k < std::size_t(kSix); ++k) gradient(kSix * Eigen::Index(i) + Eigen::Index(k)) = sum.gradient[i][k];
@@ -116,7 +124,9 @@ RigidRelaxation relax_in_cell(const MolecularCrystal& crystal, const MolecularCr
       Molecule& molecule = out.crystal.molecules[i].molecule;
       molecule = rigid_body_moved(molecule, bodies[i], x);
     }
+    fresh = false;
   }
+  if (!fresh) out.lattice = gfnff_lattice(out.crystal, options.lattice, progress);
   const std::vector<RigidBody> end = rigid_bodies(out.crystal);
   for (std::size_t i = 0; i < count; ++i) {
     double shift = 0;
@@ -129,17 +139,18 @@ RigidRelaxation relax_in_cell(const MolecularCrystal& crystal, const MolecularCr
 
 }  // namespace
 
-double gfnff_isotropic_strain(const MolecularCrystal& crystal, const GfnffLatticeOptions& options) {
+double gfnff_isotropic_strain(const MolecularCrystal& crystal, const GfnffLatticeOptions& options, double low,
+                              double high) {
+  if (!(low < high)) throw InputError("isotropic strain: the search needs low < high");
   auto energy = [&](double strain) {
     const MolecularCrystal scaled = with_scaled_cell(crystal, strain);
     return gfnff_pair_sum(scaled, find_pairs(scaled, {options.cutoff_angstrom})).energy_ev;
   };
   // Golden-section search: the bracket shrinks by 0.618 per energy.
   const double ratio = (std::sqrt(5.0) - 1) / 2;
-  double low = -0.15, high = 0.05;
   double x1 = high - ratio * (high - low), x2 = low + ratio * (high - low);
   double f1 = energy(x1), f2 = energy(x2);
-  while (high - low > 1e-4) {
+  while (high - low > 1e-3) {
     if (f1 < f2) {
       high = x2, x2 = x1, f2 = f1;
       x1 = high - ratio * (high - low);
@@ -158,13 +169,14 @@ RigidRelaxation gfnff_relax_rigid(const MolecularCrystal& crystal, const RigidRe
   if (options.max_steps < 0) throw InputError("rigid relaxation: a negative number of steps");
   if (options.cell == CellTreatment::fixed) return relax_in_cell(crystal, crystal, options, progress);
   // The density and the orientations depend on each other: the strain of
-  // the molecules as given, their relaxation at it, then the strain and
-  // the relaxation once more from there.
+  // the molecules as given, their relaxation at it, then the strain (near
+  // the first: within ±2 %) and the relaxation once more from there.
   double strain = 0;
   MolecularCrystal current = crystal;
   RigidRelaxation out;
   for (int round = 0; round < 2; ++round) {
-    const double more = gfnff_isotropic_strain(current, options.lattice);
+    const double more = round == 0 ? gfnff_isotropic_strain(current, options.lattice)
+                                   : gfnff_isotropic_strain(current, options.lattice, -0.02, 0.02);
     strain = (1 + strain) * (1 + more) - 1;
     out = relax_in_cell(with_scaled_cell(current, more), with_scaled_cell(crystal, strain), options, progress);
     current = out.crystal;
