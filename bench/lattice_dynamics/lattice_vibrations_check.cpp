@@ -81,6 +81,58 @@ qorn::RigidRelaxation relaxation(const qorn::MolecularCrystal& crystal, qorn::Ce
 
 double trace(const qorn::Tensor3& u) { return u[0][0] + u[1][1] + u[2][2]; }
 
+void print_displacements(const qorn::RigidRelaxation& relaxed, const qorn::MolecularCrystal& measured,
+                         double temperature, const std::string& name) {
+  std::printf("\ndisplacement tensors at %.1f K (%s, quantum statistics)\n", temperature, name.c_str());
+  std::printf("  mesh  mean carbon trace U (A^2)\n");
+  qorn::LatticeModes modes;
+  int last = 0;
+  for (int n : {2, 4, 6, 8, 12}) {
+    const qorn::LatticeModes at = qorn::lattice_modes(relaxed.lattice.constants, qorn::q_mesh(n, n, n));
+    double sum = 0;
+    int carbons = 0;
+    try {
+      for (std::size_t i = 0; i < relaxed.crystal.molecules.size(); ++i) {
+        const qorn::Molecule& m = relaxed.crystal.molecules[i].molecule;
+        const auto u = qorn::atomic_displacement_tensors(m, at.bodies[i], qorn::molecule_covariance(at, int(i), temperature));
+        for (std::size_t a = 0; a < m.atoms.size(); ++a)
+          if (m.atoms[a].element == "C") sum += trace(u[a]), ++carbons;
+      }
+    } catch (const qorn::InputError& e) {
+      std::printf("  %4d  no covariance: %s\n", n, e.what());
+      break;
+    }
+    modes = at;
+    last = n;
+    double lowest = 1e9; qorn::Vec3 where{};
+    for (const auto& p : modes.points) for (std::size_t v = 0; v < p.wavenumber_cm.size(); ++v) if (!(p.q == qorn::Vec3{0,0,0}) && p.wavenumber_cm[v] < lowest) { lowest = p.wavenumber_cm[v]; where = p.q; }
+    std::printf("  %4d  %.5f  lowest %.2f cm-1 at (%.3f %.3f %.3f)\n", n, sum / carbons, lowest, where[0], where[1], where[2]);
+  }
+  const qorn::Molecule& first = relaxed.crystal.molecules[0].molecule;
+  const auto computed =
+      qorn::atomic_displacement_tensors(first, modes.bodies[0], qorn::molecule_covariance(modes, 0, temperature));
+  const auto& observed = measured.molecules[0].displacement_tensors;
+  const bool compare = observed.size() == first.atoms.size();
+  if (last == 0) {
+    std::printf("no mesh without imaginary modes: no displacement tensors\n");
+    return;
+  }
+  std::printf("molecule 1, carbon atoms (mesh %d): trace U computed%s\n", last,
+              compare ? ", measured, ratio computed/measured" : " (the file has no displacement parameters)");
+  double worst = 0;
+  for (std::size_t a = 0; a < first.atoms.size(); ++a) {
+    if (first.atoms[a].element != "C") continue;
+    if (compare) {
+      const double ratio = trace(computed[a]) / trace(observed[a]);
+      worst = std::max(worst, std::abs(ratio - 1));
+      std::printf("  C atom %2zu  %.5f  %.5f  %.3f\n", a + 1, trace(computed[a]), trace(observed[a]), ratio);
+    } else {
+      std::printf("  C atom %2zu  %.5f\n", a + 1, trace(computed[a]));
+    }
+  }
+  if (compare) std::printf("largest |ratio - 1|: %.3f\n", worst);
+}
+
 std::vector<double> parse_list(const std::string& text) {
   std::vector<double> out;
   std::stringstream in(text);
@@ -144,53 +196,8 @@ int run(int argc, char** argv) {
     std::printf("\n");
   }
 
-  std::printf("\ndisplacement tensors at %.1f K (isotropically scaled cell, quantum statistics)\n", temperature);
-  std::printf("  mesh  mean carbon trace U (A^2)\n");
-  qorn::LatticeModes modes;
-  int last = 0;
-  for (int n : {2, 4, 6, 8, 12}) {
-    const qorn::LatticeModes at = qorn::lattice_modes(relaxed.lattice.constants, qorn::q_mesh(n, n, n));
-    if (!qorn::imaginary_modes(at).empty()) {
-      std::printf("  %4d  imaginary modes: no covariance\n", n);
-      break;
-    }
-    modes = at;
-    last = n;
-    double sum = 0;
-    int carbons = 0;
-    for (std::size_t i = 0; i < relaxed.crystal.molecules.size(); ++i) {
-      const qorn::Molecule& m = relaxed.crystal.molecules[i].molecule;
-      const auto u = qorn::atomic_displacement_tensors(m, modes.bodies[i], qorn::molecule_covariance(modes, int(i), temperature));
-      for (std::size_t a = 0; a < m.atoms.size(); ++a)
-        if (m.atoms[a].element == "C") sum += trace(u[a]), ++carbons;
-    }
-    double lowest = 1e9; qorn::Vec3 where{};
-    for (const auto& p : modes.points) for (std::size_t v = 0; v < p.wavenumber_cm.size(); ++v) if (!(p.q == qorn::Vec3{0,0,0}) && p.wavenumber_cm[v] < lowest) { lowest = p.wavenumber_cm[v]; where = p.q; }
-    std::printf("  %4d  %.5f  lowest %.2f cm-1 at (%.3f %.3f %.3f)\n", n, sum / carbons, lowest, where[0], where[1], where[2]);
-  }
-  const qorn::Molecule& first = relaxed.crystal.molecules[0].molecule;
-  const auto computed =
-      qorn::atomic_displacement_tensors(first, modes.bodies[0], qorn::molecule_covariance(modes, 0, temperature));
-  const auto& observed = measured.molecules[0].displacement_tensors;
-  const bool compare = observed.size() == first.atoms.size();
-  if (last == 0) {
-    std::printf("no mesh without imaginary modes: no displacement tensors\n");
-    return 0;
-  }
-  std::printf("molecule 1, carbon atoms (mesh %d): trace U computed%s\n", last,
-              compare ? ", measured, ratio computed/measured" : " (the file has no displacement parameters)");
-  double worst = 0;
-  for (std::size_t a = 0; a < first.atoms.size(); ++a) {
-    if (first.atoms[a].element != "C") continue;
-    if (compare) {
-      const double ratio = trace(computed[a]) / trace(observed[a]);
-      worst = std::max(worst, std::abs(ratio - 1));
-      std::printf("  C atom %2zu  %.5f  %.5f  %.3f\n", a + 1, trace(computed[a]), trace(observed[a]), ratio);
-    } else {
-      std::printf("  C atom %2zu  %.5f\n", a + 1, trace(computed[a]));
-    }
-  }
-  if (compare) std::printf("largest |ratio - 1|: %.3f\n", worst);
+  print_displacements(relaxed, measured, temperature, "isotropically scaled cell");
+  print_displacements(fixed, measured, temperature, "fixed cell");
   std::printf("\nwhole run %.2f s\n", seconds_since(start));
   return 0;
 }

@@ -113,8 +113,8 @@ GfnffPairSum gfnff_pair_sum(const MolecularCrystal& crystal, const PairTable& pa
 // The cell of the relaxation: the structure file's, or the one of lowest
 // pair-sum energy among its isotropic scalings (with_scaled_cell), the
 // force field's own density.  At an X-ray cell GFN-FF's pair sum holds the
-// crystal under a large stress (anthracene: 0.07 eV/cell per 1 % of linear
-// strain), which turns the molecules and softens the acoustic branches to
+// crystal under a large stress (anthracene: 0.05-0.08 eV/cell per 1 % of
+// linear strain), which turns the molecules and softens the acoustic branches to
 // imaginary near Γ (docs/disorder.md).
 enum class CellTreatment { fixed, isotropic };
 

@@ -1,6 +1,7 @@
 // Thermal covariances of rigid-body coordinates and the atomic
 // displacement tensors they give.
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "qorn/errors.hpp"
@@ -70,6 +71,21 @@ PairCovariance pair_covariance(const LatticeModes& modes, int i, int j, const La
                           " imaginary modes (the structure is not at a minimum of the energy): " + unstable.front();
     if (unstable.size() > 1) message += "; ...";
     throw InputError(message);
+  }
+  // A mode other than Γ's acoustic ones with ω² at zero within rounding
+  // has no restoring force: its variance has no bound either.
+  constexpr double kZeroOmegaSquared = 1e-6;  // eV/(amu Å²): ω of 0.52 cm⁻¹
+  for (const ModesAtQ& point : modes.points) {
+    const std::vector<bool> acoustic = acoustic_at_gamma(point);
+    for (std::size_t v = 0; v < point.omega_squared.size(); ++v)
+      if (!acoustic[v] && point.omega_squared[v] <= kZeroOmegaSquared) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "thermal covariance: q (%.4g, %.4g, %.4g) mode %zu has omega^2 %.2e eV/(amu A^2), "
+                      "zero within rounding: a mode without restoring force (a soft or unstable crystal)",
+                      point.q[0], point.q[1], point.q[2], v + 1, point.omega_squared[v]);
+        throw InputError(line);
+      }
   }
   const std::size_t dim = kSix * modes.bodies.size();
   const RigidBody& bi = modes.bodies[std::size_t(i)];

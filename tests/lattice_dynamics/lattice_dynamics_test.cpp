@@ -377,6 +377,19 @@ TEST(Stability, ImaginaryModesAreReportedAndRefused) {
   for (double t : {0.0, -10.0}) EXPECT_THROW(pair_covariance(stable, 0, 0, {1, 0, 0}, t), InputError);
   EXPECT_THROW(pair_covariance(stable, 0, 1, {1, 0, 0}, 300), InputError);
   EXPECT_THROW(q_mesh(0, 1, 1), InputError);
+  // Free rotations: modes of zero frequency beyond Γ's acoustic three have
+  // no bounded variance and are refused as well.
+  Chain free;
+  free.onsite_ev = {0, 0, 0};
+  free.rotational_springs_ev = {0, 0, 0};
+  const LatticeModes floppy = lattice_modes(chain_constants(free), q_mesh(4, 1, 1));
+  EXPECT_TRUE(imaginary_modes(floppy).empty());
+  try {
+    pair_covariance(floppy, 0, 0, {1, 0, 0}, 300);
+    FAIL() << "expected an InputError";
+  } catch (const InputError& e) {
+    EXPECT_NE(std::string(e.what()).find("without restoring force"), std::string::npos) << e.what();
+  }
 }
 
 // A pure translation covariance moves every atom alike; a pure rotation
