@@ -63,11 +63,14 @@ qorn::RigidRelaxation relaxation(const qorn::MolecularCrystal& crystal, qorn::Ce
   const auto t = Clock::now();
   qorn::RigidRelaxationOptions options;
   options.cell = cell;
-  const std::string name = cell == qorn::CellTreatment::fixed ? "fixed cell" : "isotropically scaled cell";
+  const std::string name = cell == qorn::CellTreatment::fixed       ? "fixed cell"
+                           : cell == qorn::CellTreatment::isotropic ? "isotropically scaled cell"
+                                                                    : "cell scaled along each axis";
   const qorn::RigidRelaxation r = qorn::gfnff_relax_rigid(crystal, options, progress_line(name));
-  std::printf("\nrigid-body relaxation, %s: linear strain %+.4f, %zu evaluations (last round), %.2f s, %s\n",
-              name.c_str(), r.cell_strain, r.energies_ev.size(), seconds_since(t),
-              r.converged ? "converged" : "NOT converged");
+  std::printf("\nrigid-body relaxation, %s: strains of a, b, c %+.4f %+.4f %+.4f, %zu evaluations (last round), "
+              "%.2f s, %s\n",
+              name.c_str(), r.axis_strains[0], r.axis_strains[1], r.axis_strains[2], r.energies_ev.size(),
+              seconds_since(t), r.converged ? "converged" : "NOT converged");
   std::printf("  step  pair-sum energy (eV/cell)  largest force/torque (eV/A, eV/rad)\n");
   for (std::size_t k = 0; k < r.energies_ev.size(); ++k)
     std::printf("  %4zu  %14.5f  %12.5f\n", k, r.energies_ev[k], r.largest_gradient[k]);
@@ -182,6 +185,7 @@ int run(int argc, char** argv) {
 
   const qorn::RigidRelaxation fixed = relaxation(crystal, qorn::CellTreatment::fixed, mesh);
   const qorn::RigidRelaxation relaxed = relaxation(crystal, qorn::CellTreatment::isotropic, mesh);
+  const qorn::RigidRelaxation axes = relaxation(crystal, qorn::CellTreatment::axes, mesh);
 
   for (double cutoff : cutoffs) {
     qorn::RigidRelaxationOptions at;
@@ -198,6 +202,7 @@ int run(int argc, char** argv) {
 
   print_displacements(relaxed, measured, temperature, "isotropically scaled cell");
   print_displacements(fixed, measured, temperature, "fixed cell");
+  print_displacements(axes, measured, temperature, "cell scaled along each axis");
   std::printf("\nwhole run %.2f s\n", seconds_since(start));
   return 0;
 }

@@ -116,7 +116,10 @@ GfnffPairSum gfnff_pair_sum(const MolecularCrystal& crystal, const PairTable& pa
 // crystal under a large stress (anthracene: 0.05-0.08 eV/cell per 1 % of
 // linear strain), which turns the molecules and softens the acoustic branches to
 // imaginary near Γ (docs/disorder.md).
-enum class CellTreatment { fixed, isotropic };
+//
+// CellTreatment::axes scales the three lattice vectors each on its own
+// (angles kept), one golden-section search per vector in turn.
+enum class CellTreatment { fixed, isotropic, axes };
 
 struct RigidRelaxationOptions {
   GfnffLatticeOptions lattice;
@@ -151,7 +154,8 @@ struct RigidRelaxation {
   std::vector<double> largest_gradient;
   double largest_shift_angstrom = 0;  // of a centre of mass, from the start
   double largest_rotation_rad = 0;    // of a molecule, from the start
-  double cell_strain = 0;             // the linear strain of the cell (0 when fixed)
+  double cell_strain = 0;             // the linear strain of the cell (0 when fixed; axes: their mean)
+  Vec3 axis_strains{};                // the strain of each lattice vector
   bool converged = false;
   friend bool operator==(const RigidRelaxation&, const RigidRelaxation&) = default;
 };
@@ -161,6 +165,11 @@ struct RigidRelaxation {
 // search between `low` and `high` to 1e-3 (0.1 % of every length).
 double gfnff_isotropic_strain(const MolecularCrystal& crystal, const GfnffLatticeOptions& options = {},
                               double low = -0.15, double high = 0.05);
+
+// The strain of lattice vector `axis` (0 for a) alone of lowest pair-sum
+// energy, the same way.
+double gfnff_axis_strain(const MolecularCrystal& crystal, int axis, const GfnffLatticeOptions& options = {},
+                         double low = -0.15, double high = 0.05);
 
 RigidRelaxation gfnff_relax_rigid(const MolecularCrystal& crystal, const RigidRelaxationOptions& options = {},
                                   const GfnffProgress& progress = {});

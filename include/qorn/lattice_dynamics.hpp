@@ -68,6 +68,10 @@ Molecule rigid_body_moved(const Molecule& molecule, const RigidBody& body, const
 // themselves neither turned nor deformed.
 MolecularCrystal with_scaled_cell(const MolecularCrystal& crystal, double strain);
 
+// The same with each lattice vector scaled by its own 1 + strain (angles
+// kept), each centre of mass keeping its fractional coordinates.
+MolecularCrystal with_scaled_axes(const MolecularCrystal& crystal, const Vec3& strains);
+
 // The generalised forces conjugate to the rigid-body coordinates at the
 // molecule's present place: from the Cartesian energy gradient (eV/Å, one
 // per atom), the total gradient (eV/Å) and the torque components along the

@@ -139,14 +139,13 @@ RigidRelaxation relax_in_cell(const MolecularCrystal& crystal, const MolecularCr
 
 }  // namespace
 
-double gfnff_isotropic_strain(const MolecularCrystal& crystal, const GfnffLatticeOptions& options, double low,
-                              double high) {
-  if (!(low < high)) throw InputError("isotropic strain: the search needs low < high");
-  auto energy = [&](double strain) {
-    const MolecularCrystal scaled = with_scaled_cell(crystal, strain);
-    return gfnff_pair_sum(scaled, find_pairs(scaled, {options.cutoff_angstrom})).energy_ev;
-  };
-  // Golden-section search: the bracket shrinks by 0.618 per energy.
+namespace {
+
+// The minimum of a function of one variable between low and high by
+// golden-section search: the bracket shrinks by 0.618 per evaluation, to 1e-3.
+template <class Energy>
+double golden_section_minimum(Energy&& energy, double low, double high) {
+  if (!(low < high)) throw InputError("strain search: the search needs low < high");
   const double ratio = (std::sqrt(5.0) - 1) / 2;
   double x1 = high - ratio * (high - low), x2 = low + ratio * (high - low);
   double f1 = energy(x1), f2 = energy(x2);
@@ -164,6 +163,30 @@ double gfnff_isotropic_strain(const MolecularCrystal& crystal, const GfnffLattic
   return 0.5 * (low + high);
 }
 
+double pair_sum_energy(const MolecularCrystal& crystal, const GfnffLatticeOptions& options) {
+  return gfnff_pair_sum(crystal, find_pairs(crystal, {options.cutoff_angstrom})).energy_ev;
+}
+
+}  // namespace
+
+double gfnff_isotropic_strain(const MolecularCrystal& crystal, const GfnffLatticeOptions& options, double low,
+                              double high) {
+  return golden_section_minimum(
+      [&](double strain) { return pair_sum_energy(with_scaled_cell(crystal, strain), options); }, low, high);
+}
+
+double gfnff_axis_strain(const MolecularCrystal& crystal, int axis, const GfnffLatticeOptions& options, double low,
+                         double high) {
+  if (axis < 0 || axis > 2) throw InputError("axis strain: axis " + std::to_string(axis) + ", expected 0, 1 or 2");
+  return golden_section_minimum(
+      [&](double strain) {
+        Vec3 strains{};
+        strains[std::size_t(axis)] = strain;
+        return pair_sum_energy(with_scaled_axes(crystal, strains), options);
+      },
+      low, high);
+}
+
 RigidRelaxation gfnff_relax_rigid(const MolecularCrystal& crystal, const RigidRelaxationOptions& options,
                                   const GfnffProgress& progress) {
   if (options.max_steps < 0) throw InputError("rigid relaxation: a negative number of steps");
@@ -171,16 +194,25 @@ RigidRelaxation gfnff_relax_rigid(const MolecularCrystal& crystal, const RigidRe
   // The density and the orientations depend on each other: the strain of
   // the molecules as given, their relaxation at it, then the strain (near
   // the first: within ±2 %) and the relaxation once more from there.
-  double strain = 0;
+  Vec3 strains{};
   MolecularCrystal current = crystal;
   RigidRelaxation out;
   for (int round = 0; round < 2; ++round) {
-    const double more = round == 0 ? gfnff_isotropic_strain(current, options.lattice)
-                                   : gfnff_isotropic_strain(current, options.lattice, -0.02, 0.02);
-    strain = (1 + strain) * (1 + more) - 1;
-    out = relax_in_cell(with_scaled_cell(current, more), with_scaled_cell(crystal, strain), options, progress);
+    const double low = round == 0 ? -0.15 : -0.02, high = round == 0 ? 0.05 : 0.02;
+    Vec3 more{};
+    if (options.cell == CellTreatment::isotropic) {
+      more.fill(gfnff_isotropic_strain(current, options.lattice, low, high));
+    } else {
+      // One vector at a time, each search with the strains found before it.
+      for (std::size_t k = 0; k < 3; ++k)
+        more[k] = gfnff_axis_strain(with_scaled_axes(current, more), int(k), options.lattice, low, high);
+    }
+    for (std::size_t k = 0; k < 3; ++k) strains[k] = (1 + strains[k]) * (1 + more[k]) - 1;
+    out = relax_in_cell(with_scaled_axes(current, more), with_scaled_axes(crystal, strains), options, progress);
     current = out.crystal;
   }
+  out.axis_strains = strains;
+  const double strain = (strains[0] + strains[1] + strains[2]) / 3;
   out.cell_strain = strain;
   return out;
 }

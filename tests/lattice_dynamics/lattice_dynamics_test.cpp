@@ -99,6 +99,36 @@ TEST(RigidBody, MovesKeepTheShapeAndAgreeWithTheLinearDisplacement) {
   }
 }
 
+// Scaling the cell carries each molecule's centre of mass along (its
+// fractional coordinates kept) and neither turns nor deforms the molecule.
+TEST(RigidBody, ScaledCellsMoveTheMoleculesRigidly) {
+  MolecularCrystal crystal;
+  crystal.lattice.vectors = {Vec3{7, 0, 0}, Vec3{1, 6, 0}, Vec3{0.5, -1, 8}};
+  CellMolecule m;
+  m.molecule = asymmetric_molecule();
+  for (Atom& atom : m.molecule.atoms)
+    for (std::size_t k = 0; k < 3; ++k) atom.position[k] += (Vec3{3, 2, 4})[k];
+  crystal.molecules = {m};
+  const RigidBody before = rigid_body(m.molecule);
+  const Vec3 fractional = to_fractional(crystal.lattice, before.centre_angstrom);
+  for (const Vec3& strains : {Vec3{-0.05, -0.05, -0.05}, Vec3{-0.08, 0.02, -0.01}}) {
+    const MolecularCrystal scaled = strains[0] == strains[1] ? with_scaled_cell(crystal, strains[0])
+                                                             : with_scaled_axes(crystal, strains);
+    for (std::size_t k = 0; k < 3; ++k)
+      for (std::size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(scaled.lattice.vectors[k][c], crystal.lattice.vectors[k][c] * (1 + strains[k]), 1e-12);
+    const Molecule& moved = scaled.molecules[0].molecule;
+    const RigidBody after = rigid_body(moved);
+    const Vec3 f = to_fractional(scaled.lattice, after.centre_angstrom);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(f[k], fractional[k], 1e-12);
+    // Every atom moved by the same vector: no rotation, no deformation.
+    for (std::size_t p = 0; p < moved.atoms.size(); ++p)
+      for (std::size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(moved.atoms[p].position[c] - m.molecule.atoms[p].position[c],
+                    after.centre_angstrom[c] - before.centre_angstrom[c], 1e-12);
+  }
+}
+
 // E = Σ_atoms f_atom . r + ½ k |r − r0|² for fixed per-atom vectors: the
 // rigid-body gradient from the Cartesian one against finite differences of
 // E over moved copies.
