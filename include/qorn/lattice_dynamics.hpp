@@ -208,6 +208,16 @@ using PairCovariance = std::array<std::array<double, 2 * kRigidBodyCoordinates>,
 PairCovariance pair_covariance(const LatticeModes& modes, int i, int j, const LatticeTranslation& cell,
                                double temperature_kelvin, Statistics statistics = Statistics::quantum);
 
+// The same covariance in the rigid-body frames of other bodies (to_i,
+// to_j, e.g. those of the structure as given, where coupling gradients are
+// taken, against from_i, from_j of the modes): the rotation vector
+// Σ θ_k a_k is kept and re-expressed on the new axes, θ' = A'ᵀ A θ, the
+// translations unchanged: C' = T C Tᵀ.  Principal axes carry an arbitrary
+// sign, and a relaxed molecule's are turned a little: compare gradients
+// and covariances only in one frame.
+PairCovariance covariance_in_frames(const PairCovariance& c, const RigidBody& from_i, const RigidBody& from_j,
+                                    const RigidBody& to_i, const RigidBody& to_j);
+
 // Molecule i's own 6 x 6 covariance (the upper left block of pair_covariance(i, i, 0)).
 RigidBodyMatrix molecule_covariance(const LatticeModes& modes, int i, double temperature_kelvin,
                                     Statistics statistics = Statistics::quantum);

@@ -120,6 +120,28 @@ PairCovariance pair_covariance(const LatticeModes& modes, int i, int j, const La
   return c;
 }
 
+PairCovariance covariance_in_frames(const PairCovariance& c, const RigidBody& from_i, const RigidBody& from_j,
+                                    const RigidBody& to_i, const RigidBody& to_j) {
+  // T: identity on the translations, (A'ᵀ A)_kl = a'_k . a_l on the rotations.
+  std::array<std::array<double, 2 * kSix>, 2 * kSix> t{};
+  const std::array<const RigidBody*, 2> from{&from_i, &from_j}, to{&to_i, &to_j};
+  for (std::size_t m = 0; m < 2; ++m) {
+    for (std::size_t k = 0; k < 3; ++k) t[kSix * m + k][kSix * m + k] = 1;
+    for (std::size_t k = 0; k < 3; ++k)
+      for (std::size_t l = 0; l < 3; ++l) {
+        double dot = 0;
+        for (std::size_t x = 0; x < 3; ++x) dot += to[m]->axes[k][x] * from[m]->axes[l][x];
+        t[kSix * m + 3 + k][kSix * m + 3 + l] = dot;
+      }
+  }
+  PairCovariance out{};
+  for (std::size_t a = 0; a < 2 * kSix; ++a)
+    for (std::size_t b = 0; b < 2 * kSix; ++b)
+      for (std::size_t p = 0; p < 2 * kSix; ++p)
+        for (std::size_t q = 0; q < 2 * kSix; ++q) out[a][b] += t[a][p] * c[p][q] * t[b][q];
+  return out;
+}
+
 RigidBodyMatrix molecule_covariance(const LatticeModes& modes, int i, double temperature_kelvin,
                                     Statistics statistics) {
   const PairCovariance c = pair_covariance(modes, i, i, {0, 0, 0}, temperature_kelvin, statistics);

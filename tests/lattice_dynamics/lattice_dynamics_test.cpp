@@ -422,6 +422,36 @@ TEST(Stability, ImaginaryModesAreReportedAndRefused) {
   }
 }
 
+// Re-expressing a covariance on other axes keeps what it says of the
+// atoms: the displacement tensors are the same from either frame, and a
+// frame with an axis reversed flips the signs of that axis's entries.
+TEST(Covariance, OtherFramesDescribeTheSameMotion) {
+  const RigidForceConstants constants = chain_constants(Chain{});
+  const LatticeModes modes = lattice_modes(constants, q_mesh(6, 1, 1));
+  const PairCovariance c = pair_covariance(modes, 0, 0, {1, 0, 0}, 200);
+  const RigidBody& body = constants.bodies[0];
+  RigidBody flipped = body;
+  for (std::size_t x = 0; x < 3; ++x) {
+    flipped.axes[0][x] = -body.axes[0][x];
+    flipped.axes[1][x] = -body.axes[1][x];
+  }
+  const PairCovariance d = covariance_in_frames(c, body, body, flipped, body);
+  for (std::size_t a = 0; a < 12; ++a)
+    for (std::size_t b = 0; b < 12; ++b) {
+      const double sa = (a == 3 || a == 4) ? -1 : 1, sb = (b == 3 || b == 4) ? -1 : 1;
+      EXPECT_NEAR(d[a][b], sa * sb * c[a][b], 1e-15);
+    }
+  RigidBodyMatrix own{}, own_flipped{};
+  for (std::size_t a = 0; a < 6; ++a)
+    for (std::size_t b = 0; b < 6; ++b) own[a][b] = c[a][b], own_flipped[a][b] = d[a][b];
+  const Molecule molecule = asymmetric_molecule();
+  const auto u = atomic_displacement_tensors(molecule, body, own);
+  const auto v = atomic_displacement_tensors(molecule, flipped, own_flipped);
+  for (std::size_t p = 0; p < u.size(); ++p)
+    for (std::size_t r = 0; r < 3; ++r)
+      for (std::size_t s2 = 0; s2 < 3; ++s2) EXPECT_NEAR(u[p][r][s2], v[p][r][s2], 1e-15);
+}
+
 // A pure translation covariance moves every atom alike; a pure rotation
 // about principal axis k with variance s gives U = s (a_k × r)(a_k × r)ᵀ.
 TEST(DisplacementTensors, TranslationsAndRotationsGiveTheirClosedForms) {
