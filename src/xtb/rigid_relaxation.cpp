@@ -83,8 +83,12 @@ double rotation_between(const RigidBody& from, const RigidBody& to) {
 // The molecules relaxed in the crystal's own cell; shifts and rotations
 // measured from `start` (the structure before any scaling of the cell,
 // scaled as the crystal is).
+// `first`, when given, is a Hessian of a structure near this one to start
+// from (made anew after the first step that fails to halve the gradient,
+// and at the end).
 RigidRelaxation relax_in_cell(const MolecularCrystal& crystal, const MolecularCrystal& reference,
-                              const RigidRelaxationOptions& options, const GfnffProgress& progress) {
+                              const RigidRelaxationOptions& options, const GfnffProgress& progress,
+                              const GfnffLattice* first = nullptr) {
   RigidRelaxation out;
   out.crystal = crystal;
   const std::vector<RigidBody> start = rigid_bodies(reference);
@@ -92,15 +96,16 @@ RigidRelaxation relax_in_cell(const MolecularCrystal& crystal, const MolecularCr
   // The Hessian costs 24 gradients per pair, the step's energy and
   // gradient one: a Hessian is kept while the steps it makes halve the
   // largest gradient, and made anew otherwise and at the end.
-  out.lattice = gfnff_lattice(out.crystal, options.lattice, progress);
-  bool fresh = true;  // out.lattice is that of the present structure
+  out.lattice = first ? *first : gfnff_lattice(out.crystal, options.lattice, progress);
+  bool fresh = first == nullptr;  // out.lattice is that of the present structure
   for (int step = 0;; ++step) {
     const GfnffPairSum sum = gfnff_pair_sum(out.crystal, out.lattice.pairs);
     out.energies_ev.push_back(sum.energy_ev);
     out.largest_gradient.push_back(largest_component(sum.gradient));
     out.converged = out.largest_gradient.back() <= options.gradient_tolerance;
     if (out.converged || step == options.max_steps) break;
-    if (!fresh && out.largest_gradient.back() > 0.5 * out.largest_gradient[out.largest_gradient.size() - 2]) {
+    if (!fresh && step > 0 &&
+        out.largest_gradient.back() > 0.5 * out.largest_gradient[out.largest_gradient.size() - 2]) {
       out.lattice = gfnff_lattice(out.crystal, options.lattice, progress);
       fresh = true;
     }
@@ -208,7 +213,11 @@ RigidRelaxation gfnff_relax_rigid(const MolecularCrystal& crystal, const RigidRe
         more[k] = gfnff_axis_strain(with_scaled_axes(current, more), int(k), options.lattice, low, high);
     }
     for (std::size_t k = 0; k < 3; ++k) strains[k] = (1 + strains[k]) * (1 + more[k]) - 1;
-    out = relax_in_cell(with_scaled_axes(current, more), with_scaled_axes(crystal, strains), options, progress);
+    // The second round starts from the first's last Hessian: the cell
+    // has changed by a little.
+    const GfnffLattice previous = out.lattice;
+    out = relax_in_cell(with_scaled_axes(current, more), with_scaled_axes(crystal, strains), options, progress,
+                        round == 0 ? nullptr : &previous);
     current = out.crystal;
   }
   out.axis_strains = strains;
