@@ -14,7 +14,10 @@
 // Units: positions in Å, energies in eV, gradients in eV/Å (Cartesian) and
 // eV/rad (rotations), second derivatives as in qorn/lattice_dynamics.hpp.
 // Calculations run one at a time under the lock of qorn/xtb.hpp, the
-// library's threads set to one.
+// library's threads set to one.  The library's GFN-FF set-up writes the
+// files gfnff_topo and gfnff_adjacency into the working directory (xtb
+// 6.5.1 offers no way to stop it through its C interface; the files are
+// never read back).
 #pragma once
 
 #include <cstddef>
@@ -142,11 +145,13 @@ struct RigidRelaxationOptions {
 // uniform translations left out; a direction of negative curvature taken
 // downhill, by the size of its curvature), the steps limited as the
 // options say.  With the scaled cell the molecules keep their orientations
-// within a few degrees (anthracene 2.4°), so the modes' rigid-body
+// within a few degrees (anthracene 2.3°), so the modes' rigid-body
 // coordinates (about each molecule's principal axes) carry over to the
 // structure as given.
 struct RigidRelaxation {
-  MolecularCrystal crystal;          // the molecules moved; everything else as given
+  // The molecules moved and, unless the cell is fixed, the lattice scaled;
+  // everything else as given (centroid_fractional kept).
+  MolecularCrystal crystal;
   GfnffLattice lattice;              // the force constants at the last structure
   // The pair-sum energy before each step and at the end, and the largest
   // force or torque component at the same points (the last round).
