@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +84,18 @@ qorn::RigidRelaxation relaxation(const qorn::MolecularCrystal& crystal, qorn::Ce
   return r;
 }
 
+// The lowest mode of the mesh away from Γ (cm⁻¹) and its wave vector.
+std::pair<double, qorn::Vec3> lowest_mode_off_gamma(const qorn::LatticeModes& modes) {
+  double lowest = std::numeric_limits<double>::infinity();
+  qorn::Vec3 where{};
+  for (const qorn::ModesAtQ& point : modes.points)
+    if (point.q != qorn::Vec3{0, 0, 0} && point.wavenumber_cm.front() < lowest) {
+      lowest = point.wavenumber_cm.front();
+      where = point.q;
+    }
+  return {lowest, where};
+}
+
 double trace(const qorn::Tensor3& u) { return u[0][0] + u[1][1] + u[2][2]; }
 
 void print_displacements(const qorn::RigidRelaxation& relaxed, const qorn::MolecularCrystal& measured,
@@ -107,19 +121,19 @@ void print_displacements(const qorn::RigidRelaxation& relaxed, const qorn::Molec
     }
     modes = at;
     last = n;
-    double lowest = 1e9; qorn::Vec3 where{};
-    for (const auto& p : modes.points) for (std::size_t v = 0; v < p.wavenumber_cm.size(); ++v) if (!(p.q == qorn::Vec3{0,0,0}) && p.wavenumber_cm[v] < lowest) { lowest = p.wavenumber_cm[v]; where = p.q; }
-    std::printf("  %4d  %.5f  lowest %.2f cm-1 at (%.3f %.3f %.3f)\n", n, sum / carbons, lowest, where[0], where[1], where[2]);
+    const auto [lowest, where] = lowest_mode_off_gamma(modes);
+    std::printf("  %4d  %.5f  lowest %.2f cm-1 at (%.3f %.3f %.3f)\n", n, sum / carbons, lowest, where[0], where[1],
+                where[2]);
+  }
+  if (last == 0) {
+    std::printf("no mesh without imaginary modes: no displacement tensors\n");
+    return;
   }
   const qorn::Molecule& first = relaxed.crystal.molecules[0].molecule;
   const auto computed =
       qorn::atomic_displacement_tensors(first, modes.bodies[0], qorn::molecule_covariance(modes, 0, temperature));
   const auto& observed = measured.molecules[0].displacement_tensors;
   const bool compare = observed.size() == first.atoms.size();
-  if (last == 0) {
-    std::printf("no mesh without imaginary modes: no displacement tensors\n");
-    return;
-  }
   std::printf("molecule 1, carbon atoms (mesh %d): trace U computed%s\n", last,
               compare ? ", measured, ratio computed/measured" : " (the file has no displacement parameters)");
   double worst = 0;
