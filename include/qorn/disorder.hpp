@@ -93,10 +93,16 @@ struct CouplingFluctuation {
 
 // σ of the coupling with gradient g between molecule i of the home cell
 // and molecule j in `cell`, over the modes' mesh at temperature T (K), and
-// the σ²-weighted mean mode energy.  Throws qorn::InputError as
-// pair_covariance (a temperature not above 0, imaginary modes).
+// the σ²-weighted mean mode energy.  g's rotations are about the principal
+// axes of frame_i and frame_j (the bodies of the structure the gradient was
+// taken on); the modes' own bodies may be turned from them (a relaxed
+// structure) or have axes of the other sign: g is carried over to them
+// first (the rotation vector kept, as covariance_in_frames carries C).
+// Throws qorn::InputError as pair_covariance (a temperature not above 0,
+// imaginary modes).
 CouplingFluctuation coupling_fluctuation(const LatticeModes& modes, int i, int j, const LatticeTranslation& cell,
-                                         const PairVector& gradient, double temperature_kelvin,
+                                         const PairVector& gradient, const RigidBody& frame_i,
+                                         const RigidBody& frame_j, double temperature_kelvin,
                                          Statistics statistics = Statistics::quantum);
 
 // The disorder of a whole crystal: its intermolecular vibrations from

@@ -14,7 +14,10 @@
 // Units: positions in Å, energies in eV, gradients in eV/Å (Cartesian) and
 // eV/rad (rotations), second derivatives as in qorn/lattice_dynamics.hpp.
 // Calculations run one at a time under the lock of qorn/xtb.hpp, the
-// library's threads set to one.
+// library's threads set to one.  The library's GFN-FF set-up writes the
+// files gfnff_topo and gfnff_adjacency into the working directory (xtb
+// 6.5.1 offers no way to stop it through its C interface; the files are
+// never read back).
 #pragma once
 
 #include <cstddef>
@@ -75,7 +78,9 @@ std::array<double, 2 * kRigidBodyCoordinates> gfnff_pair_gradient(const Molecule
                                                                   const Molecule& b, const RigidBody& body_b);
 
 struct GfnffLatticeOptions {
-  double cutoff_angstrom = 6.0;  // closest atom-atom contact of the pairs summed
+  // Closest atom-atom contact of the pairs summed: anthracene's Γ
+  // frequencies change by under 0.5 cm⁻¹ from 8 to 12 Å (docs/disorder.md).
+  double cutoff_angstrom = 8.0;
   GfnffPairOptions pair;
   friend bool operator==(const GfnffLatticeOptions&, const GfnffLatticeOptions&) = default;
 };
@@ -110,9 +115,21 @@ struct GfnffPairSum {
 };
 GfnffPairSum gfnff_pair_sum(const MolecularCrystal& crystal, const PairTable& pairs);
 
+// The cell of the relaxation: the structure file's, or the one of lowest
+// pair-sum energy among its isotropic scalings (with_scaled_cell), the
+// force field's own density.  At an X-ray cell GFN-FF's pair sum holds the
+// crystal under a large stress (anthracene: 0.05-0.08 eV/cell per 1 % of
+// linear strain), which turns the molecules and softens the acoustic branches to
+// imaginary near Γ (docs/disorder.md).
+//
+// CellTreatment::axes scales the three lattice vectors each on its own
+// (angles kept), one golden-section search per vector in turn.
+enum class CellTreatment { fixed, isotropic, axes };
+
 struct RigidRelaxationOptions {
   GfnffLatticeOptions lattice;
-  int max_steps = 8;
+  CellTreatment cell = CellTreatment::isotropic;
+  int max_steps = 16;
   // Converged when no molecule's force exceeds this (eV/Å) and no torque
   // the same in eV/rad.
   double gradient_tolerance = 2e-3;
@@ -123,20 +140,44 @@ struct RigidRelaxationOptions {
   friend bool operator==(const RigidRelaxationOptions&, const RigidRelaxationOptions&) = default;
 };
 
-// The molecules moved as rigid bodies, the cell fixed, to a minimum of the
-// pair-sum energy: Newton steps with the Hessian at Γ (the three uniform
-// translations left out; a direction of negative curvature taken downhill,
-// by the size of its curvature), the steps limited as the options say.
+// The molecules moved as rigid bodies to a minimum of the pair-sum energy,
+// in the given cell (CellTreatment::fixed) or in its isotropic scaling of
+// lowest energy (the default: the strain found, the molecules relaxed
+// there, both once more): Newton steps with the Hessian at Γ (made anew
+// only when a step fails to halve the largest gradient; the three
+// uniform translations left out; a direction of negative curvature taken
+// downhill, by the size of its curvature), the steps limited as the
+// options say.  With the scaled cell the molecules keep their orientations
+// within a few degrees (anthracene 2.3°), so the modes' rigid-body
+// coordinates (about each molecule's principal axes) carry over to the
+// structure as given.
 struct RigidRelaxation {
-  MolecularCrystal crystal;          // the molecules moved; everything else as given
+  // The molecules moved and, unless the cell is fixed, the lattice scaled;
+  // everything else as given (centroid_fractional kept).
+  MolecularCrystal crystal;
   GfnffLattice lattice;              // the force constants at the last structure
-  std::vector<double> energies_ev;   // the pair-sum energy before each step and at the end
-  std::vector<double> largest_gradient;  // the largest force or torque component, same points
+  // The pair-sum energy before each step and at the end, and the largest
+  // force or torque component at the same points (the last round).
+  std::vector<double> energies_ev;
+  std::vector<double> largest_gradient;
   double largest_shift_angstrom = 0;  // of a centre of mass, from the start
   double largest_rotation_rad = 0;    // of a molecule, from the start
+  double cell_strain = 0;             // the linear strain of the cell (0 when fixed; axes: their mean)
+  Vec3 axis_strains{};                // the strain of each lattice vector
   bool converged = false;
   friend bool operator==(const RigidRelaxation&, const RigidRelaxation&) = default;
 };
+
+// The isotropic linear strain of lowest pair-sum energy (molecules as
+// they are, each pair table found anew at its cutoff), by golden-section
+// search between `low` and `high` to 1e-3 (0.1 % of every length).
+double gfnff_isotropic_strain(const MolecularCrystal& crystal, const GfnffLatticeOptions& options = {},
+                              double low = -0.15, double high = 0.05);
+
+// The strain of lattice vector `axis` (0 for a) alone of lowest pair-sum
+// energy, the same way.
+double gfnff_axis_strain(const MolecularCrystal& crystal, int axis, const GfnffLatticeOptions& options = {},
+                         double low = -0.15, double high = 0.05);
 
 RigidRelaxation gfnff_relax_rigid(const MolecularCrystal& crystal, const RigidRelaxationOptions& options = {},
                                   const GfnffProgress& progress = {});

@@ -63,6 +63,15 @@ std::vector<RigidBody> rigid_bodies(const MolecularCrystal& crystal);
 // The molecule moved by the rigid-body displacement x (see above).
 Molecule rigid_body_moved(const Molecule& molecule, const RigidBody& body, const RigidBodyVector& x);
 
+// The crystal with its cell scaled by 1 + strain (every lattice vector)
+// and each molecule's centre of mass carried along with it, the molecules
+// themselves neither turned nor deformed.
+MolecularCrystal with_scaled_cell(const MolecularCrystal& crystal, double strain);
+
+// The same with each lattice vector scaled by its own 1 + strain (angles
+// kept), each centre of mass keeping its fractional coordinates.
+MolecularCrystal with_scaled_axes(const MolecularCrystal& crystal, const Vec3& strains);
+
 // The generalised forces conjugate to the rigid-body coordinates at the
 // molecule's present place: from the Cartesian energy gradient (eV/Å, one
 // per atom), the total gradient (eV/Å) and the torque components along the
@@ -157,6 +166,12 @@ struct LatticeModes {
 };
 
 ModesAtQ modes_at(const RigidForceConstants& constants, const Vec3& q);
+
+// The share of mode ν's (mass-weighted, unit) eigenvector in the
+// rotations: 1 for a pure libration, 0 for a pure translation.  At Γ in a
+// crystal whose molecules sit on inversion centres the modes are one or the
+// other: the librations gerade (Raman), the translations ungerade (infrared).
+double libration_fraction(const ModesAtQ& point, std::size_t mode);
 LatticeModes lattice_modes(const RigidForceConstants& constants, const std::vector<Vec3>& qs);
 
 // Every mode with ω² below −tolerance (eV/(amu Å²)), other than the three
@@ -197,6 +212,16 @@ double mode_variance(double omega_squared, double temperature_kelvin, Statistics
 using PairCovariance = std::array<std::array<double, 2 * kRigidBodyCoordinates>, 2 * kRigidBodyCoordinates>;
 PairCovariance pair_covariance(const LatticeModes& modes, int i, int j, const LatticeTranslation& cell,
                                double temperature_kelvin, Statistics statistics = Statistics::quantum);
+
+// The same covariance in the rigid-body frames of other bodies (to_i,
+// to_j, e.g. those of the structure as given, where coupling gradients are
+// taken, against from_i, from_j of the modes): the rotation vector
+// Σ θ_k a_k is kept and re-expressed on the new axes, θ' = A'ᵀ A θ, the
+// translations unchanged: C' = T C Tᵀ.  Principal axes carry an arbitrary
+// sign, and a relaxed molecule's are turned a little: compare gradients
+// and covariances only in one frame.
+PairCovariance covariance_in_frames(const PairCovariance& c, const RigidBody& from_i, const RigidBody& from_j,
+                                    const RigidBody& to_i, const RigidBody& to_j);
 
 // Molecule i's own 6 x 6 covariance (the upper left block of pair_covariance(i, i, 0)).
 RigidBodyMatrix molecule_covariance(const LatticeModes& modes, int i, double temperature_kelvin,

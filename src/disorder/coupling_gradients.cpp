@@ -22,6 +22,29 @@ PlacedOrbitals moved_side(const PlacedOrbitals& side, const RigidBody& body, con
   return moved_orbitals(side, rigid_body_motion(body, x), model);
 }
 
+// A gradient over rotations about the axes a_m of `from` as one over the
+// axes a'_k of `to`, the rotation vector kept: θ_m = Σ_k (a_m . a'_k) θ'_k,
+// so g'_k = Σ_m g_m (a_m . a'_k); translations stay.
+PairVector gradient_in_frames(const PairVector& g, const RigidBody& from_i, const RigidBody& from_j,
+                              const RigidBody& to_i, const RigidBody& to_j) {
+  PairVector out = g;
+  for (int side = 0; side < 2; ++side) {
+    const RigidBody& from = side == 0 ? from_i : from_j;
+    const RigidBody& to = side == 0 ? to_i : to_j;
+    const std::size_t base = std::size_t(side * kRigidBodyCoordinates) + 3;
+    for (std::size_t k = 0; k < 3; ++k) {
+      double sum = 0;
+      for (std::size_t m = 0; m < 3; ++m) {
+        const double dot = from.axes[m][0] * to.axes[k][0] + from.axes[m][1] * to.axes[k][1] +
+                           from.axes[m][2] * to.axes[k][2];
+        sum += g[base + m] * dot;
+      }
+      out[base + k] = sum;
+    }
+  }
+  return out;
+}
+
 double inertia_of(const RigidBody& body, std::size_t alpha) {
   return alpha < 3 ? body.mass_amu : body.moments_amu_angstrom2[alpha - 3];
 }
@@ -94,9 +117,12 @@ std::vector<std::vector<Vec3>> atomic_coupling_gradients(const PlacedOrbitals& a
 }
 
 CouplingFluctuation coupling_fluctuation(const LatticeModes& modes, int i, int j, const LatticeTranslation& cell,
-                                         const PairVector& g, double temperature_kelvin, Statistics statistics) {
+                                         const PairVector& given, const RigidBody& frame_i, const RigidBody& frame_j,
+                                         double temperature_kelvin, Statistics statistics) {
   // pair_covariance checks the temperature, the indices and the stability.
   const PairCovariance c = pair_covariance(modes, i, j, cell, temperature_kelvin, statistics);
+  const PairVector g = gradient_in_frames(given, frame_i, frame_j, modes.bodies[std::size_t(i)],
+                                          modes.bodies[std::size_t(j)]);
   double variance = 0;
   for (std::size_t p = 0; p < g.size(); ++p)
     for (std::size_t q = 0; q < g.size(); ++q) variance += g[p] * c[p][q] * g[q];

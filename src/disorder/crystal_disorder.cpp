@@ -74,6 +74,7 @@ CrystalDisorder crystal_disorder(const CrystalCouplings& run, const DisorderOpti
     std::vector<CouplingFluctuation> fluctuations;
     for (const CouplingGradient& g : gradients)
       fluctuations.push_back(coupling_fluctuation(out.modes, pair.a, pair.b, pair.translation, g.d_t_eff,
+                                                  bodies[std::size_t(pair.a)], bodies[std::size_t(pair.b)],
                                                   options.temperature_kelvin, options.statistics));
     out.gradients.push_back(gradients);
     out.fluctuations.push_back(fluctuations);

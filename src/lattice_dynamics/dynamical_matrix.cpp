@@ -179,6 +179,18 @@ ModesAtQ modes_at(const RigidForceConstants& constants, const Vec3& q) {
   return out;
 }
 
+double libration_fraction(const ModesAtQ& point, std::size_t mode) {
+  const std::size_t dim = point.omega_squared.size();
+  if (mode >= dim) throw InputError("libration fraction: mode " + std::to_string(mode + 1) + " of " + std::to_string(dim));
+  double rotation = 0, total = 0;
+  for (std::size_t k = 0; k < dim; ++k) {
+    const double w = std::norm(point.vectors[mode * dim + k]);
+    total += w;
+    if (k % kSix >= 3) rotation += w;
+  }
+  return rotation / total;
+}
+
 LatticeModes lattice_modes(const RigidForceConstants& constants, const std::vector<Vec3>& qs) {
   LatticeModes modes;
   modes.bodies = constants.bodies;

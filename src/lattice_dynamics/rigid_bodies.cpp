@@ -72,6 +72,24 @@ Molecule rigid_body_moved(const Molecule& molecule, const RigidBody& body, const
   return moved;
 }
 
+MolecularCrystal with_scaled_cell(const MolecularCrystal& crystal, double strain) {
+  return with_scaled_axes(crystal, {strain, strain, strain});
+}
+
+MolecularCrystal with_scaled_axes(const MolecularCrystal& crystal, const Vec3& strains) {
+  MolecularCrystal out = crystal;
+  for (std::size_t k = 0; k < 3; ++k)
+    for (double& x : out.lattice.vectors[k]) x *= 1 + strains[k];
+  for (CellMolecule& m : out.molecules) {
+    const RigidBody body = rigid_body(m.molecule);
+    const Vec3 moved = to_cartesian(out.lattice, to_fractional(crystal.lattice, body.centre_angstrom));
+    RigidBodyVector shift{};
+    for (std::size_t k = 0; k < 3; ++k) shift[k] = moved[k] - body.centre_angstrom[k];
+    m.molecule = rigid_body_moved(m.molecule, body, shift);
+  }
+  return out;
+}
+
 RigidBodyVector rigid_body_gradient(const Molecule& molecule, const RigidBody& body,
                                     const std::vector<Vec3>& gradient_ev_per_angstrom) {
   if (gradient_ev_per_angstrom.size() != molecule.atoms.size())

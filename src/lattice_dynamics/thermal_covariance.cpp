@@ -1,6 +1,7 @@
 // Thermal covariances of rigid-body coordinates and the atomic
 // displacement tensors they give.
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "qorn/errors.hpp"
@@ -71,6 +72,21 @@ PairCovariance pair_covariance(const LatticeModes& modes, int i, int j, const La
     if (unstable.size() > 1) message += "; ...";
     throw InputError(message);
   }
+  // A mode other than Γ's acoustic ones with ω² at zero within rounding
+  // has no restoring force: its variance has no bound either.
+  constexpr double kZeroOmegaSquared = 1e-6;  // eV/(amu Å²): ω of 0.52 cm⁻¹
+  for (const ModesAtQ& point : modes.points) {
+    const std::vector<bool> acoustic = acoustic_at_gamma(point);
+    for (std::size_t v = 0; v < point.omega_squared.size(); ++v)
+      if (!acoustic[v] && point.omega_squared[v] <= kZeroOmegaSquared) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "thermal covariance: q (%.4g, %.4g, %.4g) mode %zu has omega^2 %.2e eV/(amu A^2), "
+                      "zero within rounding: a mode without restoring force (a soft or unstable crystal)",
+                      point.q[0], point.q[1], point.q[2], v + 1, point.omega_squared[v]);
+        throw InputError(line);
+      }
+  }
   const std::size_t dim = kSix * modes.bodies.size();
   const RigidBody& bi = modes.bodies[std::size_t(i)];
   const RigidBody& bj = modes.bodies[std::size_t(j)];
@@ -102,6 +118,28 @@ PairCovariance pair_covariance(const LatticeModes& modes, int i, int j, const La
   for (auto& row : c)
     for (double& value : row) value /= double(modes.points.size());
   return c;
+}
+
+PairCovariance covariance_in_frames(const PairCovariance& c, const RigidBody& from_i, const RigidBody& from_j,
+                                    const RigidBody& to_i, const RigidBody& to_j) {
+  // T: identity on the translations, (A'ᵀ A)_kl = a'_k . a_l on the rotations.
+  std::array<std::array<double, 2 * kSix>, 2 * kSix> t{};
+  const std::array<const RigidBody*, 2> from{&from_i, &from_j}, to{&to_i, &to_j};
+  for (std::size_t m = 0; m < 2; ++m) {
+    for (std::size_t k = 0; k < 3; ++k) t[kSix * m + k][kSix * m + k] = 1;
+    for (std::size_t k = 0; k < 3; ++k)
+      for (std::size_t l = 0; l < 3; ++l) {
+        double dot = 0;
+        for (std::size_t x = 0; x < 3; ++x) dot += to[m]->axes[k][x] * from[m]->axes[l][x];
+        t[kSix * m + 3 + k][kSix * m + 3 + l] = dot;
+      }
+  }
+  PairCovariance out{};
+  for (std::size_t a = 0; a < 2 * kSix; ++a)
+    for (std::size_t b = 0; b < 2 * kSix; ++b)
+      for (std::size_t p = 0; p < 2 * kSix; ++p)
+        for (std::size_t q = 0; q < 2 * kSix; ++q) out[a][b] += t[a][p] * c[p][q] * t[b][q];
+  return out;
 }
 
 RigidBodyMatrix molecule_covariance(const LatticeModes& modes, int i, double temperature_kelvin,

@@ -176,7 +176,7 @@ TEST(CouplingFluctuation, OfAChainIsTheClosedForm) {
   g[0] = -c;
   g[6] = c;
   const CouplingFluctuation classical =
-      coupling_fluctuation(modes, 0, 0, {1, 0, 0}, g, temperature, Statistics::classical);
+      coupling_fluctuation(modes, 0, 0, {1, 0, 0}, g, f.bodies[0], f.bodies[0], temperature, Statistics::classical);
   const double kt_ev = kBoltzmannInMeVPerKelvin * temperature / kMeVPerEV;
   EXPECT_NEAR(classical.sigma_ev, c * std::sqrt(kt_ev / k_x * (n - 1) / n), 1e-9);
   double mean = 0;
@@ -185,10 +185,26 @@ TEST(CouplingFluctuation, OfAChainIsTheClosedForm) {
   mean = mode_energy_mev(1.0) * mean / (n - 1);  // ħ sqrt(1 eV/(amu Å²)) in meV times the mean of sqrt(ω²)
   EXPECT_NEAR(classical.mean_mode_mev, mean, 1e-6 * mean);
   // Quantum statistics only raise each mode's variance.
-  const CouplingFluctuation quantum = coupling_fluctuation(modes, 0, 0, {1, 0, 0}, g, temperature);
+  const CouplingFluctuation quantum = coupling_fluctuation(modes, 0, 0, {1, 0, 0}, g, f.bodies[0], f.bodies[0], temperature);
   EXPECT_GT(quantum.sigma_ev, classical.sigma_ev);
   EXPECT_LT(quantum.sigma_ev, 1.1 * classical.sigma_ev);  // ħω < k_B T for these modes
-  EXPECT_THROW(coupling_fluctuation(modes, 0, 0, {1, 0, 0}, g, 0.0), InputError);
+  EXPECT_THROW(coupling_fluctuation(modes, 0, 0, {1, 0, 0}, g, f.bodies[0], f.bodies[0], 0.0), InputError);
+
+  // A gradient with rotations about other axes (turned and of the other
+  // sign) is carried to the modes' frames: its σ² is gᵀ C' g with C' the
+  // covariance brought to its frames.
+  RigidBody turned = f.bodies[0];
+  const double c30 = std::cos(0.5), s30 = std::sin(0.5);
+  turned.axes = {Vec3{c30, s30, 0}, Vec3{s30, -c30, 0}, Vec3{0, 0, -1}};
+  PairVector h = g;
+  h[3] = 0.02, h[4] = -0.01, h[11] = 0.03;  // eV/rad
+  const PairCovariance in_frames = covariance_in_frames(pair_covariance(modes, 0, 0, {1, 0, 0}, temperature),
+                                                        f.bodies[0], f.bodies[0], turned, turned);
+  double expected_variance = 0;
+  for (std::size_t a = 0; a < h.size(); ++a)
+    for (std::size_t b = 0; b < h.size(); ++b) expected_variance += h[a] * in_frames[a][b] * h[b];
+  const CouplingFluctuation carried = coupling_fluctuation(modes, 0, 0, {1, 0, 0}, h, turned, turned, temperature);
+  EXPECT_NEAR(carried.sigma_ev, std::sqrt(expected_variance), 1e-12);
 }
 
 // The linearisation σ² = gᵀ C g against direct sampling: rigid-body

@@ -99,6 +99,36 @@ TEST(RigidBody, MovesKeepTheShapeAndAgreeWithTheLinearDisplacement) {
   }
 }
 
+// Scaling the cell carries each molecule's centre of mass along (its
+// fractional coordinates kept) and neither turns nor deforms the molecule.
+TEST(RigidBody, ScaledCellsMoveTheMoleculesRigidly) {
+  MolecularCrystal crystal;
+  crystal.lattice.vectors = {Vec3{7, 0, 0}, Vec3{1, 6, 0}, Vec3{0.5, -1, 8}};
+  CellMolecule m;
+  m.molecule = asymmetric_molecule();
+  for (Atom& atom : m.molecule.atoms)
+    for (std::size_t k = 0; k < 3; ++k) atom.position[k] += (Vec3{3, 2, 4})[k];
+  crystal.molecules = {m};
+  const RigidBody before = rigid_body(m.molecule);
+  const Vec3 fractional = to_fractional(crystal.lattice, before.centre_angstrom);
+  for (const Vec3& strains : {Vec3{-0.05, -0.05, -0.05}, Vec3{-0.08, 0.02, -0.01}}) {
+    const MolecularCrystal scaled = strains[0] == strains[1] ? with_scaled_cell(crystal, strains[0])
+                                                             : with_scaled_axes(crystal, strains);
+    for (std::size_t k = 0; k < 3; ++k)
+      for (std::size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(scaled.lattice.vectors[k][c], crystal.lattice.vectors[k][c] * (1 + strains[k]), 1e-12);
+    const Molecule& moved = scaled.molecules[0].molecule;
+    const RigidBody after = rigid_body(moved);
+    const Vec3 f = to_fractional(scaled.lattice, after.centre_angstrom);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(f[k], fractional[k], 1e-12);
+    // Every atom moved by the same vector: no rotation, no deformation.
+    for (std::size_t p = 0; p < moved.atoms.size(); ++p)
+      for (std::size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(moved.atoms[p].position[c] - m.molecule.atoms[p].position[c],
+                    after.centre_angstrom[c] - before.centre_angstrom[c], 1e-12);
+  }
+}
+
 // E = Σ_atoms f_atom . r + ½ k |r − r0|² for fixed per-atom vectors: the
 // rigid-body gradient from the Cartesian one against finite differences of
 // E over moved copies.
@@ -192,6 +222,15 @@ TEST(Chain, DispersionIsTheClosedForm) {
       // ω(q) = 2 sqrt(K/m) |sin(qa/2)| for the translations, in meV.
       EXPECT_NEAR(point.energy_mev[v], mode_energy_mev(expected[v]), 1e-9);
     }
+    // The branches do not mix: three pure translations, three pure
+    // librations (degenerate pairs may mix within their own kind only).
+    double librations = 0;
+    for (std::size_t v = 0; v < 6; ++v) {
+      const double f = libration_fraction(point, v);
+      EXPECT_TRUE(f < 1e-12 || f > 1 - 1e-12) << "h " << point.q[0] << " mode " << v << ": " << f;
+      librations += f;
+    }
+    EXPECT_NEAR(librations, 3, 1e-12);
   }
 }
 
@@ -368,6 +407,49 @@ TEST(Stability, ImaginaryModesAreReportedAndRefused) {
   for (double t : {0.0, -10.0}) EXPECT_THROW(pair_covariance(stable, 0, 0, {1, 0, 0}, t), InputError);
   EXPECT_THROW(pair_covariance(stable, 0, 1, {1, 0, 0}, 300), InputError);
   EXPECT_THROW(q_mesh(0, 1, 1), InputError);
+  // Free rotations: modes of zero frequency beyond Γ's acoustic three have
+  // no bounded variance and are refused as well.
+  Chain free;
+  free.onsite_ev = {0, 0, 0};
+  free.rotational_springs_ev = {0, 0, 0};
+  const LatticeModes floppy = lattice_modes(chain_constants(free), q_mesh(4, 1, 1));
+  EXPECT_TRUE(imaginary_modes(floppy).empty());
+  try {
+    pair_covariance(floppy, 0, 0, {1, 0, 0}, 300);
+    FAIL() << "expected an InputError";
+  } catch (const InputError& e) {
+    EXPECT_NE(std::string(e.what()).find("without restoring force"), std::string::npos) << e.what();
+  }
+}
+
+// Re-expressing a covariance on other axes keeps what it says of the
+// atoms: the displacement tensors are the same from either frame, and a
+// frame with an axis reversed flips the signs of that axis's entries.
+TEST(Covariance, OtherFramesDescribeTheSameMotion) {
+  const RigidForceConstants constants = chain_constants(Chain{});
+  const LatticeModes modes = lattice_modes(constants, q_mesh(6, 1, 1));
+  const PairCovariance c = pair_covariance(modes, 0, 0, {1, 0, 0}, 200);
+  const RigidBody& body = constants.bodies[0];
+  RigidBody flipped = body;
+  for (std::size_t x = 0; x < 3; ++x) {
+    flipped.axes[0][x] = -body.axes[0][x];
+    flipped.axes[1][x] = -body.axes[1][x];
+  }
+  const PairCovariance d = covariance_in_frames(c, body, body, flipped, body);
+  for (std::size_t a = 0; a < 12; ++a)
+    for (std::size_t b = 0; b < 12; ++b) {
+      const double sa = (a == 3 || a == 4) ? -1 : 1, sb = (b == 3 || b == 4) ? -1 : 1;
+      EXPECT_NEAR(d[a][b], sa * sb * c[a][b], 1e-15);
+    }
+  RigidBodyMatrix own{}, own_flipped{};
+  for (std::size_t a = 0; a < 6; ++a)
+    for (std::size_t b = 0; b < 6; ++b) own[a][b] = c[a][b], own_flipped[a][b] = d[a][b];
+  const Molecule molecule = asymmetric_molecule();
+  const auto u = atomic_displacement_tensors(molecule, body, own);
+  const auto v = atomic_displacement_tensors(molecule, flipped, own_flipped);
+  for (std::size_t p = 0; p < u.size(); ++p)
+    for (std::size_t r = 0; r < 3; ++r)
+      for (std::size_t s2 = 0; s2 < 3; ++s2) EXPECT_NEAR(u[p][r][s2], v[p][r][s2], 1e-15);
 }
 
 // A pure translation covariance moves every atom alike; a pure rotation

@@ -126,7 +126,7 @@ MolecularCrystal inversion_pair_crystal(const Molecule& prototype, const Vec3& s
   inversion.text = "-x,-y,-z";
   c.operations = {identity, inversion};
   c.prototypes = {prototype};
-  c.molecules = {CellMolecule{prototype, 0, 0, {}, {}}, CellMolecule{inverted(prototype, shift), 0, 1, {}, {}}};
+  c.molecules = {CellMolecule{prototype, 0, 0, {}, {}, {}}, CellMolecule{inverted(prototype, shift), 0, 1, {}, {}, {}}};
   return c;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <string>
 
 #include "qorn/crystal.hpp"
@@ -114,6 +115,74 @@ TEST(GfnffPair, HalvingTheStepChangesTheHessianByItsTruncationErrorAlone) {
   }
 }
 
+// A frozen phonon: the molecules of a 1 x 4 x 1 supercell displaced along
+// a mode at q = (0, 1/4, 0), x_i(k) = A Re[e_i exp(2πi q . k)] / sqrt(M).
+// The pair-sum energy of the supercell, computed from scratch, rises by
+// N A² ω² / 4 (N = 4 cells; the cubic term cancels between ±A): the
+// phases, the blocks of molecules in other cells and the mass weighting
+// of the modes against an independent energy.
+TEST(GfnffLattice, FrozenPhononEnergyIsHalfOmegaSquaredTimesTheAmplitudeSquared) {
+  const MolecularCrystal crystal = anthracene();
+  const GfnffLattice lattice = gfnff_lattice(crystal);
+  const Vec3 q{0, 0.25, 0};
+  const ModesAtQ modes = modes_at(lattice.constants, q);
+  const int cells = 4;
+  MolecularCrystal super = crystal;
+  for (double& x : super.lattice.vectors[1]) x *= cells;
+  super.operations = {crystal.operations[0]};
+  super.prototypes.clear();
+  super.molecules.clear();
+  for (int k = 0; k < cells; ++k)
+    for (const CellMolecule& m : crystal.molecules) {
+      CellMolecule copy;
+      copy.molecule = translated(m.molecule, lattice_translation(crystal.lattice, {0, k, 0}));
+      copy.prototype = int(super.prototypes.size());
+      copy.centroid_fractional = to_fractional(super.lattice, centroid(copy.molecule));
+      super.prototypes.push_back(copy.molecule);
+      super.molecules.push_back(copy);
+    }
+  const PairTable pairs = find_pairs(super, {GfnffLatticeOptions{}.cutoff_angstrom});
+  const double e0 = gfnff_pair_sum(super, pairs).energy_ev;
+  const std::size_t dim = 6 * crystal.molecules.size();
+  // (E(+A) + E(−A)) / 2 − E(0) over A²: the cubic term cancels, the
+  // quartic one is 1e-3 of it at this amplitude.
+  auto curvature = [&](std::size_t v, double amplitude) {
+    double e[2];
+    for (int sign : {0, 1}) {
+      MolecularCrystal moved = super;
+      for (int k = 0; k < cells; ++k) {
+        const std::complex<double> phase = std::polar(1.0, 2 * 3.14159265358979323846 * q[1] * k);
+        for (std::size_t i = 0; i < crystal.molecules.size(); ++i) {
+          const RigidBody& body = lattice.constants.bodies[i];
+          RigidBodyVector x{};
+          for (std::size_t a = 0; a < 6; ++a) {
+            const double mass = a < 3 ? body.mass_amu : body.moments_amu_angstrom2[a - 3];
+            x[a] = (sign == 0 ? amplitude : -amplitude) * std::real(modes.vectors[v * dim + 6 * i + a] * phase) /
+                   std::sqrt(mass);
+          }
+          CellMolecule& m = moved.molecules[std::size_t(k) * crystal.molecules.size() + i];
+          RigidBody placed = body;
+          const Vec3 shift = lattice_translation(crystal.lattice, {0, k, 0});
+          for (std::size_t c = 0; c < 3; ++c) placed.centre_angstrom[c] += shift[c];
+          m.molecule = rigid_body_moved(m.molecule, placed, x);
+        }
+      }
+      e[sign] = gfnff_pair_sum(moved, pairs).energy_ev;
+    }
+    return (0.5 * (e[0] + e[1]) - e0) / (amplitude * amplitude);
+  };
+  // The three stiffest modes at q, A = 0.05 amu^½ Å (atoms move by up to
+  // 0.015 Å): GFN-FF energies made with a fresh set-up at each geometry
+  // scatter by about 1e-7 eV per supercell, 1e-4 of these modes' rise but
+  // as much as the soft modes' whole rise (the Hessian, from gradients of
+  // one set-up per pair, does not see it).
+  for (std::size_t v : {dim - 3, dim - 2, dim - 1}) {
+    const double measured = curvature(v, 0.05);
+    const double expected = cells * modes.omega_squared[v] / 4;
+    EXPECT_NEAR(measured, expected, 0.02 * std::abs(expected)) << "mode " << v + 1;
+  }
+}
+
 TEST(GfnffDiagnostics, AMoleculeGfnffCannotTakeIsNamed) {
   MolecularCrystal crystal = anthracene();
   crystal.molecules[1].molecule.atoms[20].element = "Fr";
@@ -129,17 +198,37 @@ TEST(GfnffDiagnostics, AMoleculeGfnffCannotTakeIsNamed) {
 }
 
 // At the X-ray structure the molecules feel torques; after the rigid-body
-// relaxation they do not, the energy is lower, and every mode on a mesh is
-// real with the acoustic ones zero at Γ.
-TEST(GfnffLattice, RelaxedAnthraceneIsAStableMinimum) {
+// relaxation in the fixed cell they do not, and the energy is lower.
+TEST(GfnffLattice, FixedCellRelaxationRemovesTheTorques) {
+  RigidRelaxationOptions options;
+  options.cell = CellTreatment::fixed;
+  const RigidRelaxation relaxed = gfnff_relax_rigid(anthracene(), options);
+  ASSERT_TRUE(relaxed.converged);
+  EXPECT_GT(relaxed.largest_gradient.front(), 0.05);  // eV/rad at the X-ray structure
+  EXPECT_LT(relaxed.largest_gradient.back(), options.gradient_tolerance);
+  EXPECT_LT(relaxed.energies_ev.back(), relaxed.energies_ev.front());
+  EXPECT_EQ(relaxed.cell_strain, 0);
+  EXPECT_EQ(relaxed.crystal.lattice, anthracene().lattice);
+}
+
+// In the isotropically scaled cell of lowest energy: the strain is a
+// minimum of the energy (both neighbours higher), the molecules hardly
+// turn, and every mode on a mesh is real, the acoustic ones zero at Γ.
+TEST(GfnffLattice, RelaxedAnthraceneInItsScaledCellIsAStableMinimum) {
   const MolecularCrystal crystal = anthracene();
   const RigidRelaxation relaxed = gfnff_relax_rigid(crystal);
   ASSERT_TRUE(relaxed.converged);
-  EXPECT_GT(relaxed.largest_gradient.front(), 0.05);  // eV/rad at the X-ray structure
-  EXPECT_LT(relaxed.largest_gradient.back(), RigidRelaxationOptions{}.gradient_tolerance);
-  EXPECT_LT(relaxed.energies_ev.back(), relaxed.energies_ev.front());
+  EXPECT_LT(relaxed.cell_strain, -0.01);
+  EXPECT_GT(relaxed.cell_strain, -0.10);
+  EXPECT_LT(relaxed.largest_rotation_rad, 0.1);
+  auto energy = [&](double strain) {
+    const MolecularCrystal scaled = with_scaled_cell(relaxed.crystal, strain);
+    return gfnff_pair_sum(scaled, find_pairs(scaled, {GfnffLatticeOptions{}.cutoff_angstrom})).energy_ev;
+  };
+  EXPECT_LT(energy(0), energy(0.005));
+  EXPECT_LT(energy(0), energy(-0.005));
   EXPECT_LT(relaxed.lattice.sum_rule_violation, 1e-6);
-  const LatticeModes modes = lattice_modes(relaxed.lattice.constants, q_mesh(2, 2, 2));
+  const LatticeModes modes = lattice_modes(relaxed.lattice.constants, q_mesh(6, 6, 6));
   EXPECT_TRUE(imaginary_modes(modes).empty());
   const ModesAtQ& gamma = modes.points[0];
   ASSERT_EQ(gamma.energy_mev.size(), 12u);
