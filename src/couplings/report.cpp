@@ -88,7 +88,8 @@ std::string format_report(const CrystalCouplings& r, const CrystalDisorder* diso
         << "drive it (meV), from rigid-molecule lattice dynamics under GFN-FF on a " << n[0] << "x" << n[1] << "x"
         << n[2] << " q mesh";
     if (!relaxed.energies_ev.empty())
-      out << ", after a rigid-body relaxation in the fixed cell (" << relaxed.energies_ev.size() - 1
+      out << ", after a rigid-body relaxation with the cell scaled by " << support::format("%+.2f", 100 * relaxed.cell_strain)
+          << " % (" << relaxed.energies_ev.size() - 1
           << " steps, " << (relaxed.converged ? "converged" : "not converged") << "; centres moved up to "
           << support::format("%.3f", relaxed.largest_shift_angstrom) << " Å, molecules turned up to "
           << support::format("%.2f", relaxed.largest_rotation_rad * 180 / 3.14159265358979323846) << " degrees)";

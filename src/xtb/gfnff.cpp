@@ -3,7 +3,9 @@
 #include "qorn/gfnff.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <filesystem>
 
 #include <Eigen/Dense>
 
@@ -117,6 +119,27 @@ class GfnffCluster {
   Results res_;
 };
 
+// GFN-FF's set-up writes its topology into the working folder, which the
+// C interface cannot turn off and nothing reads back: the files it makes
+// are removed again, those that were there before are left alone.
+class ScratchFiles {
+ public:
+  ScratchFiles() {
+    for (std::size_t f = 0; f < kNames.size(); ++f) present_[f] = std::filesystem::exists(kNames[f]);
+  }
+  ~ScratchFiles() {
+    std::error_code ignored;
+    for (std::size_t f = 0; f < kNames.size(); ++f)
+      if (!present_[f]) std::filesystem::remove(kNames[f], ignored);
+  }
+  ScratchFiles(const ScratchFiles&) = delete;
+  ScratchFiles& operator=(const ScratchFiles&) = delete;
+
+ private:
+  static constexpr std::array<const char*, 2> kNames{"gfnff_topo", "gfnff_adjacency"};
+  std::array<bool, 2> present_{};
+};
+
 // The library's lock and its threads at one, for one piece of work.
 class LibrarySession {
  public:
@@ -127,6 +150,7 @@ class LibrarySession {
   std::lock_guard<std::mutex> guard_;
   ThreadCount openmp_;
   ThreadCount blas_;
+  ScratchFiles scratch_;
 };
 
 Molecule joined(const Molecule& a, const Molecule& b) {

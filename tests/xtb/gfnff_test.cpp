@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "qorn/crystal.hpp"
 #include "qorn/errors.hpp"
@@ -195,6 +199,25 @@ TEST(GfnffDiagnostics, AMoleculeGfnffCannotTakeIsNamed) {
     EXPECT_NE(what.find("H to Rn"), std::string::npos) << what;
   }
   EXPECT_THROW(gfnff_energy(Molecule{}), InputError);
+}
+
+// GFN-FF's set-up writes its topology files into the working folder: they
+// are gone again afterwards, and a file of the same name that was there
+// before stays.
+TEST(GfnffDiagnostics, LeavesNoFilesInTheWorkingFolder) {
+  namespace fs = std::filesystem;
+  const fs::path before = fs::current_path();
+  const fs::path scratch = fs::temp_directory_path() / ("qorn-gfnff-" + std::to_string(::getpid()));
+  fs::create_directories(scratch);
+  fs::current_path(scratch);
+  gfnff_energy(anthracene().molecules[0].molecule);
+  EXPECT_TRUE(fs::is_empty(scratch));
+  { std::ofstream("gfnff_topo") << "kept\n"; }
+  gfnff_energy(anthracene().molecules[0].molecule);
+  EXPECT_TRUE(fs::exists("gfnff_topo"));
+  EXPECT_FALSE(fs::exists("gfnff_adjacency"));
+  fs::current_path(before);
+  fs::remove_all(scratch);
 }
 
 // At the X-ray structure the molecules feel torques; after the rigid-body
