@@ -26,12 +26,11 @@
 
 #include "qorn/coupling_table.hpp"
 #include "qorn/tight_binding.hpp"
+#include "qorn/units.hpp"
 
 namespace qorn {
 
-// Physical constants, CODATA 2018 (exact in the SI since 2019).
-inline constexpr double kHbar_eVs = 6.582119569e-16;        // ħ, eV s
-inline constexpr double kBoltzmann_eV_per_K = 8.617333262e-5;  // k_B, eV/K
+// ħ and k_B: qorn/units.hpp.
 inline constexpr double kCentimetresPerAngstrom = 1e-8;
 inline constexpr double kSecondsPerFemtosecond = 1e-15;
 // The elementary charge e enters as 1: energies in eV divided by e are

@@ -21,12 +21,17 @@ inline constexpr double kHartreeInEV = 27.211386245988;
 // Tables and options that speak of small energies (widths, couplings) in meV.
 inline constexpr double kMeVPerEV = 1000.0;
 
-// Lattice vibrations (qorn/lattice_dynamics.hpp), CODATA 2018: the reduced
-// Planck constant in meV s, the Boltzmann constant in meV/K, the
-// electronvolt in J, the atomic mass unit in kg and the speed of light in
-// cm/s.
-inline constexpr double kHbarInMeVSecond = 6.582119569e-13;
-inline constexpr double kBoltzmannInMeVPerKelvin = 8.617333262e-2;
+// The reduced Planck constant and the Boltzmann constant, CODATA 2018
+// (exact in the SI since 2019): in eV s and eV/K for the mobilities
+// (qorn/mobility.hpp), in meV s and meV/K for the lattice vibrations
+// (qorn/lattice_dynamics.hpp).
+inline constexpr double kHbar_eVs = 6.582119569e-16;
+inline constexpr double kBoltzmann_eV_per_K = 8.617333262e-5;
+inline constexpr double kHbarInMeVSecond = kHbar_eVs * kMeVPerEV;
+inline constexpr double kBoltzmannInMeVPerKelvin = kBoltzmann_eV_per_K * kMeVPerEV;
+
+// Lattice vibrations, CODATA 2018: the electronvolt in J, the atomic mass
+// unit in kg and the speed of light in cm/s.
 inline constexpr double kElectronvoltInJoule = 1.602176634e-19;
 inline constexpr double kAtomicMassUnitInKg = 1.66053906660e-27;
 inline constexpr double kSpeedOfLightInCmPerSecond = 2.99792458e10;
