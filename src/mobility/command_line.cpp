@@ -57,9 +57,12 @@ Options:
   --seed N                --kmc, transient: seed of the random numbers
                           (default 1)
   --tau FS                band: relaxation time in fs (required)
-  --disorder-ratio S      transient: s = sd(t)/|t| of every coupling
-                          (default 0.5)
-  --omega MEV             transient: hbar/tau_in in meV (default 5)
+  --disorder-ratio S      transient: s = sd(t)/|t| of every coupling (default:
+                          the table's own sd(t) of each bond when it has them,
+                          qorn-crystal --disorder, else 0.5)
+  --omega MEV             transient: hbar/tau_in in meV (default: the table's
+                          sigma^2-weighted vibration energy when it has them,
+                          else 5)
   --realisations N        transient: disorder realisations (default 50)
   --supercell N1,N2,N3    transient: cells along a, b, c (default: 48 A or
                           more along each axis the couplings reach, 1 along
