@@ -213,6 +213,20 @@ using PairCovariance = std::array<std::array<double, 2 * kRigidBodyCoordinates>,
 PairCovariance pair_covariance(const LatticeModes& modes, int i, int j, const LatticeTranslation& cell,
                                double temperature_kelvin, Statistics statistics = Statistics::quantum);
 
+// Every mode of the mesh as the pair (molecule i of the home cell, molecule
+// j in `cell`) sees it: ω², ħω (meV) and the displacement of the pair's
+// twelve rigid-body coordinates per unit normal coordinate,
+// e_a / sqrt(M_a), j's part with the phase exp(2πi q . n); Γ's three
+// acoustic modes left out.  What pair_covariance sums, for callers that
+// weigh the modes one by one.  Throws qorn::InputError as pair_covariance
+// (indices, imaginary or zero modes).
+struct PairMode {
+  double omega_squared = 0;  // eV/(amu Å²)
+  double energy_mev = 0;     // ħω
+  std::array<std::complex<double>, 2 * kRigidBodyCoordinates> e{};
+};
+std::vector<PairMode> pair_modes(const LatticeModes& modes, int i, int j, const LatticeTranslation& cell);
+
 // The same covariance in the rigid-body frames of other bodies (to_i,
 // to_j, e.g. those of the structure as given, where coupling gradients are
 // taken, against from_i, from_j of the modes): the rotation vector

@@ -2,7 +2,6 @@
 // their thermal fluctuation.
 #include <cmath>
 #include <complex>
-#include <numbers>
 
 #include "qorn/disorder.hpp"
 #include "qorn/errors.hpp"
@@ -45,9 +44,6 @@ PairVector gradient_in_frames(const PairVector& g, const RigidBody& from_i, cons
   return out;
 }
 
-double inertia_of(const RigidBody& body, std::size_t alpha) {
-  return alpha < 3 ? body.mass_amu : body.moments_amu_angstrom2[alpha - 3];
-}
 
 }  // namespace
 
@@ -126,30 +122,14 @@ CouplingFluctuation coupling_fluctuation(const LatticeModes& modes, int i, int j
   double variance = 0;
   for (std::size_t p = 0; p < g.size(); ++p)
     for (std::size_t q = 0; q < g.size(); ++q) variance += g[p] * c[p][q] * g[q];
-  // Each mode's share of σ², |g . e|² ⟨Q²⟩ with e in plain coordinates and
-  // j's part carrying the phase of its cell, weighs its energy.
-  const std::size_t dim = std::size_t(kRigidBodyCoordinates) * modes.bodies.size();
-  const RigidBody& bi = modes.bodies[std::size_t(i)];
-  const RigidBody& bj = modes.bodies[std::size_t(j)];
+  // Each mode's share of σ², |g . e|² ⟨Q²⟩, weighs its energy.
   double weight = 0, weighted_energy = 0;
-  for (const ModesAtQ& point : modes.points) {
-    const double angle = 2 * std::numbers::pi * (point.q[0] * cell[0] + point.q[1] * cell[1] + point.q[2] * cell[2]);
-    const std::complex<double> phase(std::cos(angle), std::sin(angle));
-    const std::vector<bool> acoustic = acoustic_at_gamma(point);
-    for (std::size_t v = 0; v < dim; ++v) {
-      if (acoustic[v]) continue;
-      std::complex<double> projection = 0;
-      for (std::size_t alpha = 0; alpha < std::size_t(kRigidBodyCoordinates); ++alpha) {
-        const std::size_t ia = std::size_t(kRigidBodyCoordinates) * std::size_t(i) + alpha;
-        const std::size_t ja = std::size_t(kRigidBodyCoordinates) * std::size_t(j) + alpha;
-        projection += g[alpha] * point.vectors[v * dim + ia] / std::sqrt(inertia_of(bi, alpha));
-        projection += g[std::size_t(kRigidBodyCoordinates) + alpha] * phase * point.vectors[v * dim + ja] /
-                      std::sqrt(inertia_of(bj, alpha));
-      }
-      const double share = std::norm(projection) * mode_variance(point.omega_squared[v], temperature_kelvin, statistics);
-      weight += share;
-      weighted_energy += share * point.energy_mev[v];
-    }
+  for (const PairMode& mode : pair_modes(modes, i, j, cell)) {
+    std::complex<double> projection = 0;
+    for (std::size_t a = 0; a < g.size(); ++a) projection += g[a] * mode.e[a];
+    const double share = std::norm(projection) * mode_variance(mode.omega_squared, temperature_kelvin, statistics);
+    weight += share;
+    weighted_energy += share * mode.energy_mev;
   }
   CouplingFluctuation out;
   out.sigma_ev = std::sqrt(std::max(variance, 0.0));

@@ -7,6 +7,7 @@
 #include "qorn/errors.hpp"
 #include "qorn/lattice_dynamics.hpp"
 #include "qorn/units.hpp"
+#include "support/text.h"
 
 namespace qorn {
 
@@ -57,9 +58,7 @@ double mode_variance(double omega_squared, double temperature_kelvin, Statistics
   return mean_energy_ev / omega_squared;
 }
 
-PairCovariance pair_covariance(const LatticeModes& modes, int i, int j, const LatticeTranslation& cell,
-                               double temperature_kelvin, Statistics statistics) {
-  check_temperature(temperature_kelvin);
+std::vector<PairMode> pair_modes(const LatticeModes& modes, int i, int j, const LatticeTranslation& cell) {
   const int count = int(modes.bodies.size());
   if (i < 0 || i >= count || j < 0 || j >= count)
     throw InputError("thermal covariance: molecules " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
@@ -79,12 +78,10 @@ PairCovariance pair_covariance(const LatticeModes& modes, int i, int j, const La
     const std::vector<bool> acoustic = acoustic_at_gamma(point);
     for (std::size_t v = 0; v < point.omega_squared.size(); ++v)
       if (!acoustic[v] && point.omega_squared[v] <= kZeroOmegaSquared) {
-        char line[200];
-        std::snprintf(line, sizeof line,
-                      "thermal covariance: q (%.4g, %.4g, %.4g) mode %zu has omega^2 %.2e eV/(amu A^2), "
-                      "zero within rounding: a mode without restoring force (a soft or unstable crystal)",
-                      point.q[0], point.q[1], point.q[2], v + 1, point.omega_squared[v]);
-        throw InputError(line);
+        throw InputError(support::format(
+            "thermal covariance: q (%.4g, %.4g, %.4g) mode %zu has omega^2 %.2e eV/(amu A^2), "
+            "zero within rounding: a mode without restoring force (a soft or unstable crystal)",
+            point.q[0], point.q[1], point.q[2], v + 1, point.omega_squared[v]));
       }
   }
   const std::size_t dim = kSix * modes.bodies.size();
@@ -98,22 +95,32 @@ PairCovariance pair_covariance(const LatticeModes& modes, int i, int j, const La
     scale[a] = 1 / std::sqrt(inertia_of(bi, a));
     scale[kSix + a] = 1 / std::sqrt(inertia_of(bj, a));
   }
-  PairCovariance c{};
+  std::vector<PairMode> out;
   for (const ModesAtQ& point : modes.points) {
     const double angle = 2 * std::numbers::pi * (point.q[0] * cell[0] + point.q[1] * cell[1] + point.q[2] * cell[2]);
     const std::complex<double> phase(std::cos(angle), std::sin(angle));
     const std::vector<bool> acoustic = acoustic_at_gamma(point);
     for (std::size_t v = 0; v < dim; ++v) {
       if (acoustic[v]) continue;
-      const double variance = mode_variance(point.omega_squared[v], temperature_kelvin, statistics);
-      std::array<std::complex<double>, 2 * kSix> e{};
+      PairMode mode{point.omega_squared[v], point.energy_mev[v], {}};
       for (std::size_t a = 0; a < 2 * kSix; ++a) {
-        e[a] = point.vectors[v * dim + index[a]] * scale[a];
-        if (a >= kSix) e[a] *= phase;  // the copy of j in cell n
+        mode.e[a] = point.vectors[v * dim + index[a]] * scale[a];
+        if (a >= kSix) mode.e[a] *= phase;  // the copy of j in cell n
       }
-      for (std::size_t a = 0; a < 2 * kSix; ++a)
-        for (std::size_t b = 0; b < 2 * kSix; ++b) c[a][b] += variance * std::real(e[a] * std::conj(e[b]));
+      out.push_back(mode);
     }
+  }
+  return out;
+}
+
+PairCovariance pair_covariance(const LatticeModes& modes, int i, int j, const LatticeTranslation& cell,
+                               double temperature_kelvin, Statistics statistics) {
+  check_temperature(temperature_kelvin);
+  PairCovariance c{};
+  for (const PairMode& mode : pair_modes(modes, i, j, cell)) {
+    const double variance = mode_variance(mode.omega_squared, temperature_kelvin, statistics);
+    for (std::size_t a = 0; a < 2 * kSix; ++a)
+      for (std::size_t b = 0; b < 2 * kSix; ++b) c[a][b] += variance * std::real(mode.e[a] * std::conj(mode.e[b]));
   }
   for (auto& row : c)
     for (double& value : row) value /= double(modes.points.size());

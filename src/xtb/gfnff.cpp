@@ -32,17 +32,7 @@ using PairVector = std::array<double, 2 * kRigidBodyCoordinates>;
 
 std::vector<int> atomic_numbers(const Molecule& molecule) {
   if (molecule.atoms.empty()) throw InputError("GFN-FF: a molecule without atoms");
-  std::vector<int> z;
-  for (std::size_t i = 0; i < molecule.atoms.size(); ++i) {
-    const std::string& symbol = molecule.atoms[i].element;
-    const int number = atomic_number(symbol);
-    if (number < 1) throw InputError("atom " + std::to_string(i + 1) + ": '" + symbol + "' names no element");
-    if (number > kXtbMaxAtomicNumber)
-      throw InputError("atom " + std::to_string(i + 1) + ": element " + symbol + " (Z " + std::to_string(number) +
-                       "): GFN-FF covers H to Rn (Z 1-86)");
-    z.push_back(number);
-  }
-  return z;
+  return xtb_library::atomic_numbers(molecule, "GFN-FF");
 }
 
 std::vector<double> bohr_positions(const Molecule& molecule) {

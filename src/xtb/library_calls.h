@@ -8,13 +8,33 @@
 #include <mutex>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include <dlfcn.h>
 #include <xtb.h>
 
+#include "qorn/elements.hpp"
 #include "qorn/errors.hpp"
+#include "qorn/molecule.hpp"
+#include "qorn/xtb.hpp"
 
 namespace qorn::xtb_library {
+
+// The atomic numbers of a molecule's atoms, each an element `method`
+// covers (H to Rn).  Throws qorn::InputError naming the atom otherwise.
+inline std::vector<int> atomic_numbers(const Molecule& molecule, const std::string& method) {
+  std::vector<int> z;
+  for (std::size_t i = 0; i < molecule.atoms.size(); ++i) {
+    const std::string& symbol = molecule.atoms[i].element;
+    const int number = atomic_number(symbol);
+    if (number < 1) throw InputError("atom " + std::to_string(i + 1) + ": '" + symbol + "' names no element");
+    if (number > kXtbMaxAtomicNumber)
+      throw InputError("atom " + std::to_string(i + 1) + ": element " + symbol + " (Z " + std::to_string(number) +
+                       "): " + method + " covers H to Rn (Z 1-86)");
+    z.push_back(number);
+  }
+  return z;
+}
 
 // Every handle of the library, deleted with its own function.
 template <class Handle, void (*Delete)(Handle*)>

@@ -31,20 +31,6 @@ using xtb_library::Results;
 using xtb_library::ThreadCount;
 using xtb_library::XtbMolecule;
 
-std::vector<int> atomic_numbers(const Molecule& molecule) {
-  std::vector<int> z;
-  for (std::size_t i = 0; i < molecule.atoms.size(); ++i) {
-    const std::string& symbol = molecule.atoms[i].element;
-    const int number = atomic_number(symbol);
-    if (number < 1) throw InputError("atom " + std::to_string(i + 1) + ": '" + symbol + "' names no element");
-    if (number > kXtbMaxAtomicNumber)
-      throw InputError("atom " + std::to_string(i + 1) + ": element " + symbol + " (Z " + std::to_string(number) +
-                       "): GFN-xTB covers H to Rn (Z 1-86)");
-    z.push_back(number);
-  }
-  return z;
-}
-
 // Each MO's largest coefficient positive: the library's eigensolver leaves
 // the phases to chance, the couplings need them fixed.
 void fix_phases(Matrix<double>& c) {
@@ -119,7 +105,7 @@ bool xtb_available() { return true; }
 
 XtbResult xtb_single_point(const Molecule& molecule, XtbMethod method, int charge, int unpaired) {
   if (molecule.atoms.empty()) throw InputError("xtb: a molecule without atoms");
-  const std::vector<int> z = atomic_numbers(molecule);
+  const std::vector<int> z = xtb_library::atomic_numbers(molecule, "GFN-xTB");
   int electrons = -charge;
   for (int number : z) electrons += number;
   if (electrons < 0 || unpaired < 0 || unpaired > electrons || (electrons - unpaired) % 2 != 0)
