@@ -19,13 +19,8 @@ namespace qorn {
 
 namespace {
 
-using xtb_library::Calculator;
-using xtb_library::check;
-using xtb_library::Environment;
-using xtb_library::library_lock;
-using xtb_library::Results;
-using xtb_library::ThreadCount;
-using xtb_library::XtbMolecule;
+// The library's handles, checks, lock and thread settings (xtb/library_calls.h).
+using namespace xtb_library;
 
 constexpr std::size_t kSix = kRigidBodyCoordinates;
 using PairVector = std::array<double, 2 * kRigidBodyCoordinates>;

@@ -23,13 +23,8 @@ std::mutex& xtb_library::library_lock() {
 
 namespace {
 
-using xtb_library::Calculator;
-using xtb_library::check;
-using xtb_library::Environment;
-using xtb_library::library_lock;
-using xtb_library::Results;
-using xtb_library::ThreadCount;
-using xtb_library::XtbMolecule;
+// The library's handles, checks, lock and thread settings (xtb/library_calls.h).
+using namespace xtb_library;
 
 // Each MO's largest coefficient positive: the library's eigensolver leaves
 // the phases to chance, the couplings need them fixed.
