@@ -12,6 +12,8 @@ tools as compositions of them:
                                                          the coupling models
     molecule_orbitals -> PlacedOrbitals, moved_orbitals, placed_dimer_coupling
                                                          the dimer kernel
+    dimer_coupling_matrices -> DimerCouplingMatrices, orthogonalised_coupling
+                                                         the kernel over every orbital pair
     CouplingTable, read_coupling_table, parse_coupling_table, coupling_table_json
     tight_binding_model -> TightBindingModel, band_energies, bloch_hamiltonian
 
@@ -50,9 +52,10 @@ import os
 import warnings
 
 from . import _qorn
-from ._qorn import (CouplingMethod, CouplingModel, PlacedOrbitals, RigidMotion, axis_rotation,  # noqa: F401
-                    coupling_model, coupling_model_names, coupling_orbitals, default_coupling_model, dimer_orbitals,
-                    molecule_orbitals, moved_orbitals, parse_coupling_model, placed_dimer_coupling, reorganisation,
+from ._qorn import (CouplingMethod, CouplingModel, DimerCouplingMatrices, PlacedOrbitals, RigidMotion,  # noqa: F401
+                    axis_rotation, coupling_model, coupling_model_names, coupling_orbitals, default_coupling_model,
+                    dimer_coupling_matrices, dimer_orbitals, molecule_orbitals, moved_orbitals,
+                    orthogonalised_coupling, parse_coupling_model, placed_dimer_coupling, reorganisation,
                     xtb_available, xtb_dimer_coupling)
 from ._qorn import (CLASSIC_CUTOFF_BOHR, MAX_ANGULAR_MOMENTUM, MAX_PRINCIPAL_QUANTUM_NUMBER, NO_CUTOFF, Atom,
                     AtomSite, BandPath, BandsOptions, BandsResult, Basis, BasisFunction, BasisOverlap, CellMolecule,
