@@ -4,6 +4,7 @@ The C++ library's values and stages under their own names, and the three
 tools as compositions of them:
 
     Molecule, Basis, Shell, ExponentTerm, MoSet          the overlap engine's inputs
+    read_xyz, parse_xyz -> XyzMolecule                   XYZ files
     slater_overlap, overlap_matrix, mo_overlap           the overlap engine
     EhtOptions, run_eht -> EhtResult                     extended-Hückel MOs
     read_structure, read_cif -> Crystal, build_molecules -> MolecularCrystal
@@ -57,6 +58,7 @@ from ._qorn import (CouplingMethod, CouplingModel, DimerCouplingMatrices, Placed
                     dimer_coupling_matrices, dimer_orbitals, molecule_orbitals, moved_orbitals,
                     orthogonalised_coupling, parse_coupling_model, placed_dimer_coupling, reorganisation,
                     xtb_available, xtb_dimer_coupling)
+from ._qorn import HARTREE_IN_EV, XTB_DEGENERACY_EV, XyzMolecule, parse_xyz, read_xyz  # noqa: F401
 from ._qorn import (CLASSIC_CUTOFF_BOHR, MAX_ANGULAR_MOMENTUM, MAX_PRINCIPAL_QUANTUM_NUMBER, NO_CUTOFF, Atom,
                     AtomSite, BandPath, BandsOptions, BandsResult, Basis, BasisFunction, BasisOverlap, CellMolecule,
                     CellParameters, CouplingOptions, CouplingTable, CouplingTableClass, CouplingTableMolecule,
