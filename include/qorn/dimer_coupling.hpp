@@ -160,4 +160,31 @@ double orbital_scale(const CouplingModel& model, const std::string& name);
 std::vector<OrbitalCoupling> dimer_coupling(const PlacedOrbitals& a, const PlacedOrbitals& b,
                                             const CouplingModel& model, const CouplingOptions& options = {});
 
+// The matrix elements between every orbital of A and every orbital of B
+// (rows: A's orbitals in its order, columns: B's), from the same
+// Hamiltonian and overlaps as dimer_coupling, whose orbital o is the
+// element (o, o) here:
+//   S, S_classic   <p_A|q_B> (dimensionless), S_classic without the atom
+//                  pairs beyond 10 bohr (extended Hückel; S under xTB)
+//   J              <p_A|H|q_B>, eV
+//   e_A, e_B       the dimer Hamiltonian within each side over its orbitals
+//                  (eV, square): extended Hückel the diagonal of the
+//                  monomer's levels, GFN-xTB the dimer's Fock blocks (the
+//                  diagonal the site energies, the off-diagonal elements the
+//                  partner's mixing of one side's orbitals)
+// The orbital names need not match between the sides.  t_eff of a pair is
+// orthogonalised_coupling(J(p, q), S(p, q), e_A(p, p), e_B(q, q), f); a set of
+// degenerate orbitals on each side has the block
+// T = J - (e_A S + S e_B)/2, whose singular values do not depend on how the
+// degenerate orbitals are mixed.  Of the options only options.eht is read
+// (the Wolfsberg-Helmholz form between the molecules): each side brings
+// its own orbitals, any number.  Throws as dimer_coupling.
+struct DimerCouplingMatrices {
+  Matrix<double> S, S_classic, J;  // A's orbitals x B's
+  Matrix<double> e_A, e_B;         // eV, A's x A's and B's x B's
+  friend bool operator==(const DimerCouplingMatrices&, const DimerCouplingMatrices&) = default;
+};
+DimerCouplingMatrices dimer_coupling_matrices(const PlacedOrbitals& a, const PlacedOrbitals& b,
+                                              const CouplingModel& model, const CouplingOptions& options = {});
+
 }  // namespace qorn

@@ -62,12 +62,14 @@ bool near_identity(const Rotation& r) {
 
 bool is_xtb(const CouplingModel& model) { return model.method != CouplingMethod::extended_huckel; }
 
-// The extended-Hückel couplings: one evaluation of the basis overlaps
-// between A and B serves S, the classic S (atom pairs beyond 10 bohr
-// dropped) and J; the MO sums run in double over the engine's
-// single-precision basis overlaps.
-std::vector<OrbitalCoupling> huckel_dimer_coupling(const PlacedOrbitals& a, const PlacedOrbitals& b,
-                                                   const CouplingModel& model, const CouplingOptions& options) {
+// The extended-Hückel matrix elements between all orbitals of A and of B:
+// one evaluation of the basis overlaps between A and B serves S, the
+// classic S (atom pairs beyond 10 bohr dropped) and J of every orbital
+// pair; the MO sums run in double over the engine's single-precision basis
+// overlaps, first over B's functions for each of B's orbitals, then over
+// A's functions in their order.
+DimerCouplingMatrices huckel_dimer_matrices(const PlacedOrbitals& a, const PlacedOrbitals& b,
+                                            const CouplingModel& model, const CouplingOptions& options) {
   const MoleculeOrbitals& oa = a.orbitals;
   const MoleculeOrbitals& ob = b.orbitals;
   const Vec3 none{};
@@ -90,31 +92,58 @@ std::vector<OrbitalCoupling> huckel_dimer_coupling(const PlacedOrbitals& a, cons
       s_classic(i, k) = kept ? sik : 0.0;
     }
 
+  // Each function of A against each orbital of B.
+  const std::size_t na = sb.rows, nb = sb.cols;
+  const std::size_t ma = oa.mos.coefficients.rows, mb = ob.mos.coefficients.rows;
+  Matrix<double> row_s(na, mb), row_classic(na, mb), row_j(na, mb);
+  for (std::size_t i = 0; i < na; ++i)
+    for (std::size_t q = 0; q < mb; ++q) {
+      double rs = 0, rc = 0, rj = 0;
+      for (std::size_t k = 0; k < nb; ++k) {
+        const double ck = ob.mos.coefficients(q, k);
+        rs += double(sb(i, k)) * ck;
+        rc += s_classic(i, k) * ck;
+        rj += h(i, k) * ck;
+      }
+      row_s(i, q) = rs;
+      row_classic(i, q) = rc;
+      row_j(i, q) = rj;
+    }
+
+  DimerCouplingMatrices out{Matrix<double>(ma, mb), Matrix<double>(ma, mb), Matrix<double>(ma, mb),
+                            Matrix<double>(ma, ma), Matrix<double>(mb, mb)};
+  for (std::size_t p = 0; p < ma; ++p)
+    for (std::size_t q = 0; q < mb; ++q) {
+      double s = 0, classic = 0, j = 0;
+      for (std::size_t i = 0; i < na; ++i) {
+        const double ci = oa.mos.coefficients(p, i);
+        s += ci * row_s(i, q);
+        classic += ci * row_classic(i, q);
+        j += ci * row_j(i, q);
+      }
+      out.S(p, q) = s;
+      out.S_classic(p, q) = classic;
+      out.J(p, q) = j;
+    }
+  // The A block of the dimer's Hamiltonian is A's own: over A's orbitals it
+  // is diagonal, the monomer's levels.
+  for (std::size_t p = 0; p < ma; ++p) out.e_A(p, p) = oa.mos.levels[p];
+  for (std::size_t q = 0; q < mb; ++q) out.e_B(q, q) = ob.mos.levels[q];
+  return out;
+}
+
+std::vector<OrbitalCoupling> huckel_dimer_coupling(const PlacedOrbitals& a, const PlacedOrbitals& b,
+                                                   const CouplingModel& model, const CouplingOptions& options) {
+  const DimerCouplingMatrices m = huckel_dimer_matrices(a, b, model, options);
   std::vector<OrbitalCoupling> out;
   for (std::size_t o = 0; o < options.orbitals.size(); ++o) {
-    double s = 0, classic = 0, j = 0;
-    for (std::size_t i = 0; i < sb.rows; ++i) {
-      double row_s = 0, row_classic = 0, row_j = 0;
-      for (std::size_t k = 0; k < sb.cols; ++k) {
-        const double ck = ob.mos.coefficients(o, k);
-        row_s += double(sb(i, k)) * ck;
-        row_classic += s_classic(i, k) * ck;
-        row_j += h(i, k) * ck;
-      }
-      const double ci = oa.mos.coefficients(o, i);
-      s += ci * row_s;
-      classic += ci * row_classic;
-      j += ci * row_j;
-    }
     OrbitalCoupling c;
-    c.S = s;
-    c.S_classic = classic;
+    c.S = m.S(o, o);
+    c.S_classic = m.S_classic(o, o);
     c.t = options.classic_energy * c.S;
-    c.J = j;
-    // The A block of the dimer's Hamiltonian is A's own: the site energy
-    // is the monomer's level.
-    c.e_A = oa.mos.levels[o];
-    c.e_B = ob.mos.levels[o];
+    c.J = m.J(o, o);
+    c.e_A = m.e_A(o, o);
+    c.e_B = m.e_B(o, o);
     c.t_eff = orthogonalised_coupling(c.J, c.S, c.e_A, c.e_B, orbital_scale(model, options.orbitals[o]));
     out.push_back(c);
   }
@@ -140,6 +169,16 @@ std::vector<OrbitalCoupling> xtb_dimer_coupling(const PlacedOrbitals& a, const P
   return out;
 }
 
+void check_kind(const PlacedOrbitals& side, const std::string& name, const CouplingModel& model) {
+  const MoleculeOrbitals& o = side.orbitals;
+  if (!is_xtb(model) && (o.basis.shells.empty() || o.hii.size() != o.mos.coefficients.cols))
+    throw InputError("molecule " + name + ": the model " + model.name +
+                     " needs orbitals over a Slater basis with its H_ii (molecule_orbitals under that model)");
+  if (is_xtb(model) && !o.basis.shells.empty())
+    throw InputError("molecule " + name + ": the model " + model.name +
+                     " needs orbitals over xtb's atomic orbitals, found a Slater basis");
+}
+
 void check_sides(const PlacedOrbitals& a, const PlacedOrbitals& b, const CouplingModel& model,
                  const CouplingOptions& options) {
   for (const PlacedOrbitals* side : {&a, &b}) {
@@ -148,12 +187,7 @@ void check_sides(const PlacedOrbitals& a, const PlacedOrbitals& b, const Couplin
     if (o.mos.coefficients.rows != options.orbitals.size() || o.mos.levels.size() != options.orbitals.size())
       throw InputError("molecule " + name + " carries " + std::to_string(o.mos.coefficients.rows) +
                        " orbitals, expected one per orbital name (" + std::to_string(options.orbitals.size()) + ")");
-    if (!is_xtb(model) && (o.basis.shells.empty() || o.hii.size() != o.mos.coefficients.cols))
-      throw InputError("molecule " + name + ": the model " + model.name +
-                       " needs orbitals over a Slater basis with its H_ii (molecule_orbitals under that model)");
-    if (is_xtb(model) && !o.basis.shells.empty())
-      throw InputError("molecule " + name + ": the model " + model.name +
-                       " needs orbitals over xtb's atomic orbitals, found a Slater basis");
+    check_kind(*side, name, model);
   }
 }
 
@@ -300,6 +334,20 @@ std::vector<OrbitalCoupling> dimer_coupling(const PlacedOrbitals& a, const Place
                                             const CouplingModel& model, const CouplingOptions& options) {
   check_sides(a, b, model, options);
   return is_xtb(model) ? xtb_dimer_coupling(a, b, model, options) : huckel_dimer_coupling(a, b, model, options);
+}
+
+DimerCouplingMatrices dimer_coupling_matrices(const PlacedOrbitals& a, const PlacedOrbitals& b,
+                                              const CouplingModel& model, const CouplingOptions& options) {
+  for (const PlacedOrbitals* side : {&a, &b}) {
+    const std::string name = side == &a ? "A" : "B";
+    if (side->orbitals.mos.levels.size() != side->orbitals.mos.coefficients.rows)
+      throw InputError("molecule " + name + " carries " + std::to_string(side->orbitals.mos.coefficients.rows) +
+                       " orbitals and " + std::to_string(side->orbitals.mos.levels.size()) +
+                       " levels, expected one level per orbital");
+    check_kind(*side, name, model);
+  }
+  return is_xtb(model) ? couplings::xtb_dimer_matrices(a, b, couplings::xtb_method(model))
+                       : huckel_dimer_matrices(a, b, model, options);
 }
 
 }  // namespace qorn

@@ -1,5 +1,6 @@
 // qorn.Atom and qorn.Molecule (qorn/molecule.hpp): element symbols and
-// Cartesian positions in Å.
+// Cartesian positions in Å; the XYZ reader (qorn/structure.hpp) and the
+// hartree in eV (qorn/units.hpp).
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 
 #include "python/values.h"
 #include "qorn/molecule.hpp"
+#include "qorn/structure.hpp"
+#include "qorn/units.hpp"
 
 namespace qorn::python {
 
@@ -81,6 +84,21 @@ void add_molecule(py::module_& module) {
       });
   comparable(molecule);
   module.def("translated", &translated, py::arg("molecule"), py::arg("t"), "the molecule shifted by t (Å)");
+
+  py::class_<XyzMolecule>(module, "XyzMolecule", "A molecule read from an XYZ file.")
+      .def_readonly("file", &XyzMolecule::file, "the file as named")
+      .def_readonly("comment", &XyzMolecule::comment, "line 2")
+      .def_readonly("molecule", &XyzMolecule::molecule, "symbols in their usual case, positions in Å")
+      .def_readonly("lines", &XyzMolecule::lines, "the line (1-based) of each atom")
+      .def("__repr__", [](const XyzMolecule& x) {
+        return "<qorn.XyzMolecule " + x.file + ": " + std::to_string(x.molecule.atoms.size()) + " atoms>";
+      });
+  module.def("read_xyz", &read_xyz, py::arg("path"),
+             "an XYZ file (count, comment, then 'symbol x y z' in Å); a bad line raises ValueError naming the "
+             "file and the line");
+  module.def("parse_xyz", &parse_xyz, py::arg("text"), py::arg("file"),
+             "the same from the text, `file` naming it in errors");
+  module.attr("HARTREE_IN_EV") = kHartreeInEV;
 }
 
 }  // namespace qorn::python

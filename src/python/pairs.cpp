@@ -229,6 +229,44 @@ void add_pairs(py::module_& module) {
       },
       py::arg("a"), py::arg("b"), py::arg("model"), py::arg("options") = py::none(),
       "the couplings of two placed molecules under the model, one OrbitalCoupling per orbital name");
+  py::class_<DimerCouplingMatrices> matrices(
+      module, "DimerCouplingMatrices",
+      "Matrix elements between every orbital of A (rows) and every orbital of B (columns): S, S_classic "
+      "(dimensionless) and J (eV); e_A and e_B the dimer Hamiltonian within each side over its orbitals (eV, "
+      "square; extended Hückel: the diagonal of the monomer's levels).");
+  matrices
+      .def_property_readonly(
+          "S", [](py::object self) { return matrix_view(self.cast<const DimerCouplingMatrices&>().S, self); })
+      .def_property_readonly(
+          "S_classic",
+          [](py::object self) { return matrix_view(self.cast<const DimerCouplingMatrices&>().S_classic, self); },
+          "S without the atom pairs beyond 10 bohr (extended Hückel)")
+      .def_property_readonly(
+          "J", [](py::object self) { return matrix_view(self.cast<const DimerCouplingMatrices&>().J, self); }, "eV")
+      .def_property_readonly(
+          "e_A", [](py::object self) { return matrix_view(self.cast<const DimerCouplingMatrices&>().e_A, self); },
+          "eV, A's orbitals x A's")
+      .def_property_readonly(
+          "e_B", [](py::object self) { return matrix_view(self.cast<const DimerCouplingMatrices&>().e_B, self); },
+          "eV, B's orbitals x B's")
+      .def("__repr__", [](const DimerCouplingMatrices& m) {
+        return "<qorn.DimerCouplingMatrices " + std::to_string(m.S.rows) + " x " + std::to_string(m.S.cols) + ">";
+      });
+  comparable(matrices);
+  module.def(
+      "dimer_coupling_matrices",
+      [](const PlacedOrbitals& a, const PlacedOrbitals& b, const CouplingModel& model,
+         std::optional<CouplingOptions> options) {
+        py::gil_scoped_release unlocked;
+        return dimer_coupling_matrices(a, b, model, options.value_or(CouplingOptions{}));
+      },
+      py::arg("a"), py::arg("b"), py::arg("model"), py::arg("options") = py::none(),
+      "S, S_classic, J and the site-energy blocks between every orbital of a and every orbital of b under the "
+      "model (one evaluation of the dimer); element (o, o) is placed_dimer_coupling's orbital o when both sides "
+      "carry the same names; of the options only eht is read");
+  module.def("orthogonalised_coupling", &orthogonalised_coupling, py::arg("J"), py::arg("S"), py::arg("e_A"),
+             py::arg("e_B"), py::arg("f") = 1.0,
+             "f (J - S (e_A + e_B)/2) / (1 - S^2), eV: the coupling in the Loewdin-orthogonalised dimer basis");
   module.def(
       "dimer_orbitals",
       [](const Molecule& a, const Molecule& b, const CouplingModel& model, std::optional<CouplingOptions> options) {

@@ -34,6 +34,7 @@ py::dict orbital_dict(const XtbDimerOrbital& o) {
 }  // namespace
 
 void add_xtb(py::module_& module) {
+  module.attr("XTB_DEGENERACY_EV") = kXtbDegeneracyEV;
   module.def(
       "xtb_dimer_coupling",
       [](const Molecule& a, const Molecule& b, const std::string& method, const std::vector<std::string>& orbitals,

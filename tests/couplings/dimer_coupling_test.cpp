@@ -230,6 +230,98 @@ TEST(DimerCoupling, OfAPairsMoleculesEqualsTheTable) {
   }
 }
 
+// The matrices over every orbital pair: their element (o, o) is the
+// kernel's orbital o; rows and columns follow each side's own orbitals
+// (other names, other counts); S and J are bilinear in the coefficients, so
+// mixing A's orbitals by a rotation U turns them into U S and U J; and
+// exchanging A and B transposes S and J (extended Hückel: the
+// Wolfsberg-Helmholz H between the molecules is symmetric).
+TEST(DimerCouplingMatrices, HoldTheKernelsCouplingsOfEveryOrbitalPair) {
+  const MolecularCrystal m = anthracene();
+  const PairTable table = find_pairs(m);
+  const MoleculePair& pair = table.pairs[std::size_t(table.classes[0].representative)];
+  const Molecule& a = m.molecules[std::size_t(pair.a)].molecule;
+  const Molecule b = translated(m.molecules[std::size_t(pair.b)].molecule,
+                                lattice_translation(m.lattice, pair.translation));
+  CouplingOptions two, three;
+  two.orbitals = {"HOMO", "LUMO"};
+  three.orbitals = {"HOMO-1", "HOMO", "LUMO"};
+  for (const std::string& name : coupling_model_names()) {
+    const CouplingModel model = coupling_model(name);
+    const bool xtb = model.method != CouplingMethod::extended_huckel;
+    const auto [pa, pb] = dimer_orbitals(a, b, model, two);
+    const std::vector<OrbitalCoupling> kernel = dimer_coupling(pa, pb, model, two);
+    const DimerCouplingMatrices square = dimer_coupling_matrices(pa, pb, model, two);
+    // Extended Hückel: the same sums, to the bit.  xTB: each call runs the
+    // dimer's SCF again, converged to its own threshold.
+    auto same = [&](double x, double y) {
+      if (xtb)
+        EXPECT_NEAR(x, y, 1e-7 * std::abs(y) + 1e-10) << name;
+      else
+        EXPECT_EQ(x, y) << name;
+    };
+    for (std::size_t o = 0; o < 2; ++o) {
+      same(square.S(o, o), kernel[o].S);
+      same(square.S_classic(o, o), kernel[o].S_classic);
+      same(square.J(o, o), kernel[o].J);
+      same(square.e_A(o, o), kernel[o].e_A);
+      same(square.e_B(o, o), kernel[o].e_B);
+      same(orthogonalised_coupling(square.J(o, o), square.S(o, o), square.e_A(o, o), square.e_B(o, o),
+                                   orbital_scale(model, two.orbitals[o])),
+           kernel[o].t_eff);
+    }
+    if (!xtb)
+      for (std::size_t p = 0; p < 2; ++p)
+        for (std::size_t q = 0; q < 2; ++q)
+          if (p != q) {
+            EXPECT_EQ(square.e_A(p, q), 0.0);
+            EXPECT_EQ(square.e_B(p, q), 0.0);
+          }
+
+    // A with three orbitals against B's two: A's HOMO is row 1.
+    PlacedOrbitals wide_a = molecule_orbitals(a, model, three);
+    const DimerCouplingMatrices wide = dimer_coupling_matrices(wide_a, pb, model);
+    ASSERT_EQ(wide.S.rows, 3u);
+    ASSERT_EQ(wide.S.cols, 2u);
+    ASSERT_EQ(wide.e_A.rows, 3u);
+    for (std::size_t q = 0; q < 2; ++q) {
+      same(wide.S(1, q), square.S(0, q));
+      same(wide.J(1, q), square.J(0, q));
+      same(wide.S(2, q), square.S(1, q));
+    }
+
+    // HOMO-1 and HOMO of A mixed by a rotation through 0.3 rad.
+    const double c = std::cos(0.3), s = std::sin(0.3);
+    PlacedOrbitals mixed = wide_a;
+    Matrix<double>& k = mixed.orbitals.mos.coefficients;
+    const Matrix<double>& k0 = wide_a.orbitals.mos.coefficients;
+    for (std::size_t j = 0; j < k.cols; ++j) {
+      k(0, j) = c * k0(0, j) - s * k0(1, j);
+      k(1, j) = s * k0(0, j) + c * k0(1, j);
+    }
+    const DimerCouplingMatrices turned = dimer_coupling_matrices(mixed, pb, model);
+    for (std::size_t q = 0; q < 2; ++q) {
+      const double s0 = c * wide.S(0, q) - s * wide.S(1, q), s1 = s * wide.S(0, q) + c * wide.S(1, q);
+      const double j0 = c * wide.J(0, q) - s * wide.J(1, q), j1 = s * wide.J(0, q) + c * wide.J(1, q);
+      EXPECT_NEAR(turned.S(0, q), s0, 1e-12 + (xtb ? 1e-7 * std::abs(s0) + 1e-10 : 0)) << name;
+      EXPECT_NEAR(turned.S(1, q), s1, 1e-12 + (xtb ? 1e-7 * std::abs(s1) + 1e-10 : 0)) << name;
+      EXPECT_NEAR(turned.J(0, q), j0, 1e-10 + (xtb ? 1e-7 * std::abs(j0) : 0)) << name;
+      EXPECT_NEAR(turned.J(1, q), j1, 1e-10 + (xtb ? 1e-7 * std::abs(j1) : 0)) << name;
+      same(turned.S(2, q), wide.S(2, q));
+    }
+
+    if (!xtb) {
+      const DimerCouplingMatrices swapped = dimer_coupling_matrices(pb, pa, model);
+      for (std::size_t p = 0; p < 2; ++p)
+        for (std::size_t q = 0; q < 2; ++q) {
+          // The engine's overlaps are single precision.
+          EXPECT_NEAR(swapped.S(q, p), square.S(p, q), 2e-6 * std::abs(square.S(p, q)) + 1e-9) << name;
+          EXPECT_NEAR(swapped.J(q, p), square.J(p, q), 2e-6 * std::abs(square.J(p, q)) + 1e-8) << name;
+        }
+    }
+  }
+}
+
 TEST(DimerCoupling, RefusesOrbitalsOfAnotherModel) {
   const Molecule a = anthracene().molecules[0].molecule;
   const Molecule b = translated(a, {0, 0, 3.6});

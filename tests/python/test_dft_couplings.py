@@ -133,18 +133,20 @@ def test_package_import_leaves_psi4_alone():
     assert done.stdout.strip() == "qorn.dft_couplings"
 
 
-@pytest.mark.parametrize("text, message", [
-    ("x\ncomment\n", "bad.xyz:1: expected the number of atoms, found 'x'"),
-    ("2\ncomment\nC 0 0 0\n", "bad.xyz:4: expected atom 2 of 2, found the end of the file"),
-    ("1\ncomment\nC 0 zero 0\n", "bad.xyz:3: expected 'symbol x y z' (Å), found 'C 0 zero 0'"),
+@pytest.mark.parametrize("text, line, found", [
+    ("x\ncomment\n", 1, 'found "x"'),
+    ("2\ncomment\nC 0 0 0\n", 3, "ends after 1 atom"),
+    ("1\ncomment\nC 0 zero 0\n", 3, 'found "zero"'),
 ])
-def test_command_names_the_bad_line(tmp_path, ethylene_xyz, text, message):
+def test_command_names_the_bad_line(tmp_path, ethylene_xyz, text, line, found):
+    """The library's XYZ reader: the file, the line and what it found, on standard error alone."""
     bad = tmp_path / "bad.xyz"
     bad.write_text(text)
     done = python_command("-m", "qorn.dft_couplings", str(ethylene_xyz), str(bad))
     assert done.returncode == 1
     assert done.stdout == ""
-    assert done.stderr == f"qorn.dft_couplings: {bad.parent}/{message}\n"
+    assert done.stderr.startswith(f"qorn.dft_couplings: {bad}, line {line}: ")
+    assert found in done.stderr and done.stderr.count("\n") == 1
 
 
 def test_command_help_and_usage(ethylene_xyz):

@@ -26,4 +26,9 @@ struct DimerElements {
 };
 std::vector<DimerElements> xtb_dimer_elements(const PlacedOrbitals& a, const PlacedOrbitals& b, XtbMethod method);
 
+// The same between every orbital of A and every orbital of B, from one
+// dimer calculation: S (and S_classic, the same), J and the Fock blocks
+// within each side over its orbitals (eV).
+DimerCouplingMatrices xtb_dimer_matrices(const PlacedOrbitals& a, const PlacedOrbitals& b, XtbMethod method);
+
 }  // namespace qorn::couplings

@@ -153,6 +153,23 @@ std::vector<DimerElements> xtb_dimer_elements(const PlacedOrbitals& a, const Pla
   return out;
 }
 
+DimerCouplingMatrices xtb_dimer_matrices(const PlacedOrbitals& a, const PlacedOrbitals& b, XtbMethod method) {
+  const XtbMatrices matrices = xtb_matrices(named_single_point(joined(a.molecule, b.molecule), method, "the dimer"));
+  auto all_rows = [](const Matrix<double>& c) {
+    std::vector<int> rows(c.rows);
+    for (std::size_t o = 0; o < c.rows; ++o) rows[o] = int(o);
+    return mo_rows(c, rows);
+  };
+  const Blocks x = dimer_blocks(matrices, all_rows(a.orbitals.mos.coefficients), all_rows(b.orbitals.mos.coefficients));
+  auto matrix_of = [](const Eigen::MatrixXd& m) {
+    Matrix<double> out(std::size_t(m.rows()), std::size_t(m.cols()));
+    for (Eigen::Index i = 0; i < m.rows(); ++i)
+      for (Eigen::Index j = 0; j < m.cols(); ++j) out(std::size_t(i), std::size_t(j)) = m(i, j);
+    return out;
+  };
+  return {matrix_of(x.s), matrix_of(x.s), matrix_of(x.j), matrix_of(x.fa), matrix_of(x.fb)};
+}
+
 }  // namespace couplings
 
 }  // namespace qorn

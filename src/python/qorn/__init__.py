@@ -4,6 +4,7 @@ The C++ library's values and stages under their own names, and the three
 tools as compositions of them:
 
     Molecule, Basis, Shell, ExponentTerm, MoSet          the overlap engine's inputs
+    read_xyz, parse_xyz -> XyzMolecule                   XYZ files
     slater_overlap, overlap_matrix, mo_overlap           the overlap engine
     EhtOptions, run_eht -> EhtResult                     extended-Hückel MOs
     read_structure, read_cif -> Crystal, build_molecules -> MolecularCrystal
@@ -12,6 +13,8 @@ tools as compositions of them:
                                                          the coupling models
     molecule_orbitals -> PlacedOrbitals, moved_orbitals, placed_dimer_coupling
                                                          the dimer kernel
+    dimer_coupling_matrices -> DimerCouplingMatrices, orthogonalised_coupling
+                                                         the kernel over every orbital pair
     CouplingTable, read_coupling_table, parse_coupling_table, coupling_table_json
     tight_binding_model -> TightBindingModel, band_energies, bloch_hamiltonian
     BandsOptions, analyse_bands -> BandsResult           the bands and what follows
@@ -54,10 +57,12 @@ import warnings
 
 from . import _qorn
 from ._qorn import CrystalDisorder, DisorderOptions  # noqa: F401
-from ._qorn import (CouplingMethod, CouplingModel, PlacedOrbitals, RigidMotion, axis_rotation,  # noqa: F401
-                    coupling_model, coupling_model_names, coupling_orbitals, default_coupling_model, dimer_orbitals,
-                    molecule_orbitals, moved_orbitals, parse_coupling_model, placed_dimer_coupling, reorganisation,
+from ._qorn import (CouplingMethod, CouplingModel, DimerCouplingMatrices, PlacedOrbitals, RigidMotion,  # noqa: F401
+                    axis_rotation, coupling_model, coupling_model_names, coupling_orbitals, default_coupling_model,
+                    dimer_coupling_matrices, dimer_orbitals, molecule_orbitals, moved_orbitals,
+                    orthogonalised_coupling, parse_coupling_model, placed_dimer_coupling, reorganisation,
                     xtb_available, xtb_dimer_coupling)
+from ._qorn import HARTREE_IN_EV, XTB_DEGENERACY_EV, XyzMolecule, parse_xyz, read_xyz  # noqa: F401
 from ._qorn import (CLASSIC_CUTOFF_BOHR, MAX_ANGULAR_MOMENTUM, MAX_PRINCIPAL_QUANTUM_NUMBER, NO_CUTOFF, Atom,
                     AtomSite, BandPath, BandsOptions, BandsResult, Basis, BasisFunction, BasisOverlap, CellMolecule,
                     CellParameters, CouplingOptions, CouplingTable, CouplingTableClass, CouplingTableMolecule,

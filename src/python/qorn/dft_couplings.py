@@ -15,8 +15,8 @@ the dimer's AO overlap S and converged Kohn-Sham matrix F:
     J = φ_Aᵀ F φ_B     S_AB = φ_Aᵀ S φ_B     e_A = φ_Aᵀ F φ_A     e_B = φ_Bᵀ F φ_B
     t_eff = (J - S_AB (e_A + e_B)/2) / (1 - S_AB²)
 
-for HOMO-HOMO and LUMO-LUMO, in eV (1 hartree = 27.211386245988 eV,
-CODATA 2018).  Charge 0, singlet, restricted Kohn-Sham (restricted
+for HOMO-HOMO and LUMO-LUMO, in eV (the library's hartree,
+qorn.HARTREE_IN_EV = 27.211386245988 eV, CODATA 2018).  Charge 0, singlet, restricted Kohn-Sham (restricted
 Hartree-Fock for the functional "HF").
 
 Phase convention.  The signs of J, S and t_eff follow the MO phases, fixed
@@ -30,10 +30,16 @@ orbital's own tight-binding coupling.  Otherwise each monomer picks its
 own pivot and only |t_eff| is meaningful.
 
 Degenerate levels (benzene's e1g HOMO, ...): a monomer level within 5 meV of
-the frontier level is counted in the frontier set.  The single-orbital
+the frontier level (qorn.XTB_DEGENERACY_EV, the window of the library's xTB
+couplings) is counted in the frontier set.  The single-orbital
 numbers then follow whichever combination the SCF returned; the record adds
 the singular values of the set's block T = J - (E_A S + S E_B)/2 (E_A, E_B
 the F blocks of each monomer's set), which do not depend on that choice.
+
+Molecules are qorn.Molecule, XYZ files read by the library (qorn.read_xyz),
+and a crystal's dimers are the crystal stage's own: the molecules of
+qorn.build_molecules and the pairs of qorn.find_pairs, as a qorn.crystal
+result holds them, molecule b moved by its pair's lattice translation.
 
 psi4 is imported when first needed, not with the package: from the default
 path, else from the folder `psi4 --psiapi-path` names.
@@ -48,10 +54,13 @@ import time
 
 import numpy as np
 
+import qorn
+from qorn import Molecule  # noqa: F401  (the package's molecule, the one the callers build)
+
 __all__ = ["dft_couplings", "crystal_dimers", "dimer_set", "read_xyz", "Settings", "HARTREE_EV"]
 
-HARTREE_EV = 27.211386245988  # eV per hartree, CODATA 2018
-DEGENERACY_EV = 0.005  # monomer levels this close to the frontier level count as one set
+HARTREE_EV = qorn.HARTREE_IN_EV  # eV per hartree, CODATA 2018 (the library's)
+DEGENERACY_EV = qorn.XTB_DEGENERACY_EV  # monomer levels this close to the frontier level count as one set
 PIVOT_TOLERANCE = 1e-3  # relative: coefficients this close to the largest tie for the pivot
 TRANSLATION_TOLERANCE_A = 1e-3  # Å: B is a translated copy of A when every atom moves by one vector to this
 PROGRAM = "qorn.dft_couplings"
@@ -101,65 +110,28 @@ class Settings:
         return "Settings(" + ", ".join(f"{k}={v!r}" for k, v in self.__dict__.items()) + ")"
 
 
-# --- molecules -------------------------------------------------------------------------------------------
+# --- molecules: qorn.Molecule ----------------------------------------------------------------------------
 
-class Molecule:
-    """Symbols and Cartesian positions (Å, n x 3)."""
-
-    def __init__(self, symbols, positions, name=""):
-        self.symbols = [str(s) for s in symbols]
-        self.positions = np.array(positions, dtype=float).reshape(-1, 3)
-        self.name = name
-        if len(self.symbols) != len(self.positions):
-            raise ValueError(f"{name or 'molecule'}: {len(self.symbols)} symbols but {len(self.positions)} positions")
-        if not self.symbols:
-            raise ValueError(f"{name or 'molecule'}: no atoms")
-
-    def to_dict(self):
-        return {"symbols": list(self.symbols), "positions": [[float(x) for x in p] for p in self.positions]}
+def _molecule_dict(molecule):
+    return {"symbols": list(molecule.symbols), "positions": [[float(x) for x in p] for p in molecule.positions]}
 
 
 def read_xyz(path):
-    """An XYZ file (count, comment, then `symbol x y z` in Å) as a Molecule."""
-    path = os.fspath(path)
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().splitlines()
-    if not lines:
-        raise ValueError(f"{path}:1: expected the number of atoms, found an empty file")
-    try:
-        count = int(lines[0].split()[0])
-    except (ValueError, IndexError):
-        raise ValueError(f"{path}:1: expected the number of atoms, found '{lines[0]}'") from None
-    if count < 1:
-        raise ValueError(f"{path}:1: expected a positive number of atoms, found {count}")
-    symbols, positions = [], []
-    for number in range(3, 3 + count):
-        if number > len(lines):
-            raise ValueError(f"{path}:{number}: expected atom {number - 2} of {count}, found the end of the file")
-        fields = lines[number - 1].split()
-        try:
-            x, y, z = (float(v) for v in fields[1:4])
-            if len(fields) < 4:
-                raise ValueError
-        except ValueError:
-            raise ValueError(f"{path}:{number}: expected 'symbol x y z' (Å), found '{lines[number - 1]}'") from None
-        symbols.append(fields[0].capitalize())
-        positions.append((x, y, z))
-    return Molecule(symbols, positions, name=path)
+    """An XYZ file (count, comment, then `symbol x y z` in Å) as a qorn.Molecule, by the library's reader."""
+    return qorn.read_xyz(os.fspath(path)).molecule
 
 
 def as_molecule(value, what="molecule"):
-    """A Molecule from an XYZ path, an ase.Atoms, a Molecule or a (symbols, positions) pair."""
-    if isinstance(value, Molecule):
+    """A qorn.Molecule from an XYZ path, an ase.Atoms, a qorn.Molecule or a (symbols, positions) pair."""
+    if isinstance(value, qorn.Molecule):
         return value
     if isinstance(value, (str, os.PathLike)):
         return read_xyz(value)
     if hasattr(value, "get_chemical_symbols") and hasattr(value, "get_positions"):
-        return Molecule(value.get_chemical_symbols(), value.get_positions(),
-                        name=f"ase.Atoms({value.get_chemical_formula()})")
+        return qorn.Molecule(value.get_chemical_symbols(), value.get_positions())
     if isinstance(value, (tuple, list)) and len(value) == 2:
-        return Molecule(value[0], value[1], name=what)
-    raise TypeError(f"{what}: expected an XYZ file, an ase.Atoms or (symbols, positions), "
+        return qorn.Molecule(list(value[0]), value[1])
+    raise TypeError(f"{what}: expected an XYZ file, an ase.Atoms, a qorn.Molecule or (symbols, positions), "
                     f"found {type(value).__name__}")
 
 
@@ -167,108 +139,59 @@ def is_translated_copy(a, b, tolerance=TRANSLATION_TOLERANCE_A):
     """Whether b is a with every atom moved by one vector (same elements, same order)."""
     if a.symbols != b.symbols:
         return False
-    shift = b.positions - a.positions
+    shift = np.asarray(b.positions) - np.asarray(a.positions)
     return bool(np.all(np.abs(shift - shift.mean(axis=0)) < tolerance))
 
 
-# --- crystal pairs ----------------------------------------------------------------------------------------
-
-def _whole_molecules(symbols, fractional, lattice):
-    """Atoms of a cell grouped into whole molecules by covalent bonds across cell edges: a list of
-    (atom indices, unwrapped fractional positions)."""
-    from ase.data import atomic_numbers, covalent_radii
-
-    radii = np.array([covalent_radii[atomic_numbers[s]] for s in symbols])
-    count = len(symbols)
-    shifts = np.array([(i, j, k) for i in (-1, 0, 1) for j in (-1, 0, 1) for k in (-1, 0, 1)], dtype=float)
-    neighbours = [[] for _ in range(count)]
-    for i in range(count):
-        delta = fractional[None, :, :] + shifts[:, None, :] - fractional[i]  # shifts x atoms x 3
-        distance = np.linalg.norm(delta @ lattice, axis=2)
-        limit = 1.2 * (radii[i] + radii)  # bonded: within 20 % of the sum of covalent radii
-        for s, j in zip(*np.nonzero((distance < limit[None, :]) & (distance > 1e-3))):
-            neighbours[i].append((j, shifts[s]))
-    seen = np.zeros(count, dtype=bool)
-    unwrapped = np.array(fractional, dtype=float)
-    molecules = []
-    for start in range(count):
-        if seen[start]:
-            continue
-        seen[start] = True
-        members, queue = [start], [start]
-        while queue:
-            i = queue.pop()
-            for j, shift in neighbours[i]:
-                if not seen[j]:
-                    seen[j] = True
-                    unwrapped[j] = fractional[j] + shift + (unwrapped[i] - fractional[i])
-                    members.append(j)
-                    queue.append(j)
-        members.sort()
-        molecules.append((members, unwrapped[members]))
-    return molecules
-
+# --- crystal pairs: the crystal stage's molecules and pairs -----------------------------------------------
 
 def read_cell(path):
-    """The atoms of a crystal's cell as ASE reads them (its notes on the CIF's setting silenced)."""
-    import warnings
-
-    import ase.io
-
-    with warnings.catch_warnings():
-        warnings.simplefilter("ignore")
-        return ase.io.read(os.fspath(path))
+    """A crystal structure file (CIF, PDB, POSCAR) as the library reads it: a qorn.Crystal."""
+    return qorn.read_structure(os.fspath(path))
 
 
-def cell_molecules(structure, lattice=None):
-    """The whole molecules of a cell (ase.Atoms) as Molecules, Cartesian Å, each with its centroid's
-    fractional coordinates in [0, 1); `lattice` (rows, Å) defaults to the structure's cell."""
-    lattice = np.array(structure.cell if lattice is None else lattice, dtype=float)
-    symbols = structure.get_chemical_symbols()
-    molecules = []
-    for members, unwrapped in _whole_molecules(symbols, np.array(structure.get_scaled_positions(wrap=True)),
-                                               lattice):
-        unwrapped = unwrapped - np.floor(np.round(unwrapped.mean(axis=0), 9))
-        molecules.append(Molecule([symbols[m] for m in members], unwrapped @ lattice))
-    return molecules
+def cell_molecules(structure):
+    """The whole molecules of a cell (a qorn.Crystal, or a structure file) as the crystal stage builds
+    them: qorn.Molecule, Cartesian Å in qorn's frame (a along x, b in the xy plane), each centroid's
+    fractional coordinates in [0, 1)."""
+    if isinstance(structure, (str, os.PathLike)):
+        structure = read_cell(structure)
+    return [m.molecule for m in qorn.build_molecules(structure).molecules]
 
 
 def crystal_dimers(crystal, pairs=None):
-    """The dimers of a qorn.crystal result as dicts: id, pair (a, b, translation, class, distance),
-    a and b (Molecule, Cartesian Å in qorn's frame: the lattice of the result).
+    """The dimers of a qorn.crystal result as dicts: id, pair (index, a, b, translation, class,
+    distance) and a and b (qorn.Molecule, Cartesian Å in qorn's frame: the lattice of the result),
+    the crystal stage's molecules (crystal.molecular_crystal) and pairs (crystal.pair_table), b placed
+    in its cell by its lattice translation.
 
     pairs       None: the first pair of every class; "all"; or a list of pair indices (into
-                crystal.pairs) and class labels (the first pair of that class)
-
-    The molecules are the crystal stage's own (crystal.molecular_crystal), molecule b moved by
-    its pair's lattice translation.
+                crystal.pair_table.pairs) and class labels (the first pair of that class)
     """
-    cell = crystal.molecular_crystal
+    molecules = crystal.molecular_crystal.molecules
     table = crystal.pair_table
     lattice = np.array(crystal.lattice, dtype=float)
     dimers = []
-    for index in _chosen_pairs(crystal, pairs):
+    for index in _chosen_pairs(table, pairs):
         pair = table.pairs[index]
         label = table.classes[pair.pair_class].label
-        a = cell.molecules[pair.a].molecule
-        b = cell.molecules[pair.b].molecule
-        n1, n2, n3 = pair.translation
-        offset = np.array(pair.translation, dtype=float) @ lattice
+        translation = [int(n) for n in pair.translation]
+        n1, n2, n3 = translation
+        a = molecules[pair.a].molecule
+        b = qorn.translated(molecules[pair.b].molecule, np.array(translation, dtype=float) @ lattice)
         dimers.append({
             "id": f"{label} {pair.a}->{pair.b} [{n1} {n2} {n3}]",
-            "pair": {"index": index, "a": pair.a, "b": pair.b, "translation": list(pair.translation),
-                     "class": label, "distance": pair.distance},
-            "a": Molecule(a.symbols, np.array(a.positions), name=f"molecule {pair.a}"),
-            "b": Molecule(b.symbols, np.array(b.positions) + offset, name=f"molecule {pair.b} + [{n1} {n2} {n3}]"),
+            "pair": {"index": index, "a": pair.a, "b": pair.b, "translation": translation, "class": label,
+                     "distance": pair.distance},
+            "a": a, "b": b,
         })
     return dimers
 
 
-def _chosen_pairs(crystal, pairs):
-    table = crystal.pair_table
+def _chosen_pairs(table, pairs):
     first = {c.label: c.representative for c in table.classes}
     if pairs is None:
-        return [c.representative for c in table.classes]
+        return list(first.values())
     if isinstance(pairs, str) and pairs == "all":
         return list(range(len(table.pairs)))
     if isinstance(pairs, (str, int)):
@@ -455,19 +378,19 @@ def dimer_coupling(a, b, settings=None, log=None, cache=None):
     settings = settings or Settings()
     a, b = as_molecule(a, "a"), as_molecule(b, "b")
     if _closest_contact(a, b) < 0.5:
-        raise ValueError(f"{a.name or 'a'} and {b.name or 'b'}: atoms closer than 0.5 Å (overlapping molecules)")
+        raise ValueError("a and b: atoms closer than 0.5 Å (overlapping molecules)")
     psi4 = _psi4()
     _configure(psi4, settings, log)
     start = time.monotonic()
-    dimer_molecule = Molecule(a.symbols + b.symbols, np.vstack([a.positions, b.positions]))
+    dimer_molecule = qorn.Molecule(a.symbols + b.symbols, np.vstack([a.positions, b.positions]))
     if cache is None:
         cache = {}  # within one dimer: B a translated copy of A needs no run of its own
     mono_a = _monomer(psi4, a, settings, cache)
     mono_b = _monomer(psi4, b, settings, cache)
     dimer = _scf(psi4, dimer_molecule, settings)
     translated = is_translated_copy(a, b)
-    record = {"a": a.to_dict(), "b": b.to_dict(), "translated_copy": translated,
-              "centroid_distance": float(np.linalg.norm(b.positions.mean(axis=0) - a.positions.mean(axis=0))),
+    record = {"a": _molecule_dict(a), "b": _molecule_dict(b), "translated_copy": translated,
+              "centroid_distance": float(np.linalg.norm(np.mean(b.positions, axis=0) - np.mean(a.positions, axis=0))),
               "closest_contact": _closest_contact(a, b)}
     record.update(project(mono_a, mono_b, dimer, translated))
     record["energies_hartree"] = {"A": mono_a["energy"], "B": mono_b["energy"], "AB": dimer["energy"]}
@@ -492,10 +415,11 @@ def dft_couplings(a, b=None, *, pairs=None, functional="B3LYP", basis="6-31G**",
                   progress=None):
     """Dimer-projection couplings of HOMO-HOMO and LUMO-LUMO (eV) from Kohn-Sham DFT with Psi4.
 
-    a, b            two molecules: XYZ files, ase.Atoms or (symbols, positions in Å); A's atoms come first
+    a, b            two molecules: XYZ files, qorn.Molecule, ase.Atoms or (symbols, positions in Å);
+                    A's atoms come first
     a alone         a qorn.crystal result: the pairs chosen by `pairs` (default one per class;
-                    "all"; pair indices or class labels), its molecules as the crystal stage
-                    placed them
+                    "all"; pair indices or class labels), its molecules and pairs as the crystal
+                    stage built them (crystal_dimers)
     functional, basis, threads, memory, e_convergence, d_convergence, scf_type   Psi4's settings
     log             a file for Psi4's output (default: none)
     progress        a stream for one line per finished SCF run of a crystal's pairs (e.g. sys.stderr)
@@ -505,7 +429,7 @@ def dft_couplings(a, b=None, *, pairs=None, functional="B3LYP", basis="6-31G**",
     module's docstring), the dimer's levels, SCF energies (hartree) and the wall time (s).
     """
     settings = Settings(functional, basis, threads, memory, e_convergence, d_convergence, scf_type)
-    if hasattr(a, "pairs") and hasattr(a, "lattice"):
+    if hasattr(a, "pair_table") and hasattr(a, "molecular_crystal"):
         if b is not None:
             raise TypeError("b: not used with a crystal (choose its dimers with pairs=)")
         records = []

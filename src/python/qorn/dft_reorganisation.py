@@ -22,6 +22,7 @@ depend on the frame, so Psi4 is told neither to recentre nor to reorient.
 psi4 is imported when first needed, as in qorn.dft_couplings.
 """
 
+import os
 import sys
 import time
 
@@ -97,6 +98,15 @@ def _energy(psi4, symbols, positions, state, settings, name):
     return float(energy)
 
 
+def _name_of(value):
+    """A molecule's name in messages: its file, an ase.Atoms' formula, else "molecule"."""
+    if isinstance(value, (str, os.PathLike)):
+        return os.fspath(value)
+    if hasattr(value, "get_chemical_formula"):
+        return f"ase.Atoms({value.get_chemical_formula()})"
+    return "molecule"
+
+
 def dft_reorganisation(molecule, functional="B3LYP", basis="6-31G*", threads=1, log=None, *, name=None,
                        memory="2 GB", g_convergence="gau", geom_maxiter=100, e_convergence=1e-8,
                        d_convergence=1e-8, scf_type="df", ion_displacement=0.0, progress=sys.stderr):
@@ -124,8 +134,8 @@ def dft_reorganisation(molecule, functional="B3LYP", basis="6-31G*", threads=1, 
     "geometries": symbols and the optimised positions (Å) of each state; "settings"; "wall_time_s".
     """
     start = time.monotonic()
+    name = name or _name_of(molecule)
     molecule = as_molecule(molecule)
-    name = name or molecule.name or "molecule"
     symbols = list(molecule.symbols)
     electrons = sum(_atomic_number(s) for s in symbols)
     if electrons % 2:
