@@ -184,7 +184,7 @@ PdbStructure structure_from_text(const std::string& text, const std::string& sou
         a.name = atom.name;
         if (atom.element != gemmi::El::X) a.element = atom.element.name();
         a.cartesian = {atom.pos.x, atom.pos.y, atom.pos.z};
-        a.occupancy = atom.occ;
+        a.occupancy = double(atom.occ);
         a.altloc = atom.altloc;
         out.atoms.push_back(a);
       }

@@ -34,7 +34,7 @@ void run_with_stack(std::size_t stack_bytes, const std::function<void()>& work) 
   pthread_attr_t attributes;
   check(pthread_attr_init(&attributes), "pthread_attr_init");
   Call call{&work, nullptr};
-  pthread_t thread;
+  pthread_t thread{};
   int error = pthread_attr_setstacksize(&attributes, stack_bytes);
   if (error == 0) error = pthread_create(&thread, &attributes, run, &call);
   pthread_attr_destroy(&attributes);
