@@ -48,8 +48,12 @@ void auxiliary_integrals(int nt, float zetaA, float zetaB, float R, Auxiliary& a
   // atom, tens of Å away): e^|beta| overflows while e^-alpha underflows.
   // The factor e^|beta| moves from the B to the A integrals, leaving every
   // product a[k] b[i] as it is and each factor within range.  Only here:
-  // wherever the plain values are finite they are kept, bit for bit.
-  famake_scaled(alpha, std::fabs(beta), nt, nt, a);
+  // wherever the plain values are finite they are kept, bit for bit, and so
+  // are values no rescaling can mend (exponents or distances that are not
+  // positive finite numbers, for which |beta| <= alpha fails).
+  const float shift = std::fabs(beta);
+  if (!(alpha >= 1e-5f && shift <= alpha && std::isfinite(alpha))) return;
+  famake_scaled(alpha, shift, nt, nt, a);
   fbmake_scaled(beta, nt, b, method);
 }
 
