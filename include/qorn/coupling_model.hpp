@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "qorn/eht.hpp"
+#include "qorn/molecule.hpp"
 #include "qorn/xtb.hpp"  // xtb_available
 
 namespace qorn {
@@ -53,6 +54,10 @@ struct CouplingModel {
   // Kohn-Sham pi* reaches further out than its pi.
   double occupied_scale = 1.0;
   double virtual_scale = 1.0;
+  // The elements of the molecules a fitted model was fitted on; empty for a
+  // model fitted on none (eht, the xTB models, a model file).  An element
+  // outside them takes the standard parameters, which the fit never tried.
+  std::vector<std::string> fitted_elements;
   friend bool operator==(const CouplingModel&, const CouplingModel&) = default;
 };
 
@@ -86,6 +91,12 @@ CouplingModel parse_coupling_model(const std::string& text, const std::string& s
 // coupling basis) in order, later files winning: what --parameters adds.
 // Throws qorn::InputError for a bad file, or files given to an xTB model.
 CouplingModel with_parameter_files(CouplingModel model, const std::vector<std::string>& files);
+
+// One warning per element of `molecules` outside the model's fitted
+// elements: "the calibrated model was fitted on H, C, N, O, F, S: its
+// couplings of Si use the standard extended-Hückel parameters, untested
+// against DFT"; none for a model without fitted elements.
+std::vector<std::string> unfitted_element_warnings(const CouplingModel& model, const std::vector<Molecule>& molecules);
 
 // Whether the model scales t_eff of some orbital kind (a factor other than 1).
 bool has_orbital_scales(const CouplingModel& model);

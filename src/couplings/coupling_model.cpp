@@ -1,5 +1,6 @@
 #include "qorn/coupling_model.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -159,7 +160,12 @@ CouplingModel coupling_model(const std::string& name) {
     model.inter_k = EhtOptions{}.k;
     return model;
   }
-  if (name == kCalibratedModel) return parse_coupling_model(couplings::kCalibratedModelText, kCalibratedSource);
+  if (name == kCalibratedModel) {
+    CouplingModel model = parse_coupling_model(couplings::kCalibratedModelText, kCalibratedSource);
+    // The elements of the reference set's molecules (data/dft_reference/).
+    model.fitted_elements = {"H", "C", "N", "O", "F", "S"};
+    return model;
+  }
   for (const XtbModel& m : kXtbModels)
     if (name == m.name) {
       if (!xtb_available())
@@ -183,6 +189,25 @@ CouplingModel with_parameter_files(CouplingModel model, const std::vector<std::s
       model.coupling_parameters = read_eht_parameters(file, std::move(*model.coupling_parameters));
   }
   return model;
+}
+
+std::vector<std::string> unfitted_element_warnings(const CouplingModel& model, const std::vector<Molecule>& molecules) {
+  std::vector<std::string> out;
+  if (model.fitted_elements.empty()) return out;
+  std::vector<std::string> seen;
+  for (const Molecule& molecule : molecules)
+    for (const Atom& atom : molecule.atoms) {
+      const std::string& element = atom.element;
+      const auto& fitted = model.fitted_elements;
+      if (std::find(fitted.begin(), fitted.end(), element) != fitted.end() ||
+          std::find(seen.begin(), seen.end(), element) != seen.end())
+        continue;
+      seen.push_back(element);
+      out.push_back("the " + model.name + " model was fitted on " + support::joined(fitted, ", ") +
+                    ": its couplings of " + element +
+                    " use the standard extended-Hückel parameters, untested against DFT");
+    }
+  return out;
 }
 
 bool has_orbital_scales(const CouplingModel& model) {

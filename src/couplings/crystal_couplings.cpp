@@ -99,6 +99,8 @@ CrystalCouplings crystal_couplings(Crystal crystal, const CouplingModel& model, 
   r.options = options;
   r.crystal = std::move(crystal);
   r.molecules = build_molecules(r.crystal, options.molecules);
+  for (std::string& warning : unfitted_element_warnings(model, r.molecules.prototypes))
+    r.molecules.warnings.push_back(std::move(warning));
   r.table = find_pairs(r.molecules, options.pairs);
   if (options.reorganisation)
     for (const Molecule& prototype : r.molecules.prototypes) {

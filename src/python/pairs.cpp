@@ -105,6 +105,8 @@ void add_pairs(py::module_& module) {
       .def_readonly("inter_k", &CouplingModel::inter_k)
       .def_readonly("occupied_scale", &CouplingModel::occupied_scale, "factor on t_eff of HOMO-n")
       .def_readonly("virtual_scale", &CouplingModel::virtual_scale, "factor on t_eff of LUMO+n")
+      .def_readonly("fitted_elements", &CouplingModel::fitted_elements,
+                    "the elements the model was fitted on (empty: fitted on none); others take the standard table")
       .def("__repr__", [](const CouplingModel& m) { return "<qorn.CouplingModel " + m.name + ">"; });
   module.def("coupling_model", &coupling_model, py::arg("name"),
              "a built-in coupling model: \"eht\", \"calibrated\", \"gfn1-xtb\" or \"gfn2-xtb\" (with the xtb library)");

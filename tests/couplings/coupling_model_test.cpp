@@ -2,6 +2,7 @@
 // what a model changes in a crystal's couplings (and what it must not).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -225,6 +226,26 @@ TEST(CouplingModel, TheTableNamesItsModel) {
     EXPECT_EQ(parse_coupling_table(coupling_table_json(table), "t.json").origin.model, name);
     EXPECT_NE(couplings::format_report(result).find("\ncoupling model " + name + "\n"), std::string::npos);
   }
+}
+
+// HCl molecules stacked along c: chlorine lies outside the calibrated
+// model's fit, and the run says so (report and table), once per element;
+// the standard model, fitted on nothing, says nothing.
+TEST(CouplingModel, ElementsOutsideTheFitAreNamed) {
+  test::CifFixture f;
+  f.c = 4.0;
+  f.sites = {{"Cl1", "Cl", 0.5, 0.5, 0.5}, {"H1", "H", 0.5 + 1.27 / f.a, 0.5, 0.5}};
+  const std::string path = test::write_temporary("hcl.cif", f.text());
+  const CrystalCouplings calibrated = crystal_couplings(path, coupling_model("calibrated"));
+  const CouplingTable table = coupling_table(calibrated);
+  const auto warned = [](const std::vector<std::string>& warnings) {
+    return std::count_if(warnings.begin(), warnings.end(), [](const std::string& w) {
+      return w.find("its couplings of Cl use the standard extended-Hückel parameters") != std::string::npos;
+    });
+  };
+  EXPECT_EQ(warned(table.origin.warnings), 1);
+  EXPECT_NE(couplings::format_report(calibrated).find("fitted on H, C, N, O, F, S"), std::string::npos);
+  EXPECT_EQ(warned(coupling_table(crystal_couplings(path, coupling_model("eht"))).origin.warnings), 0);
 }
 
 }  // namespace
