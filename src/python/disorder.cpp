@@ -1,7 +1,9 @@
 // The dynamic disorder of a crystal's couplings (qorn/disorder.hpp): the
 // options of qorn.crystal(..., disorder=True) and the CrystalDisorder it
 // gives, with the gradients, lattice modes and σ as numpy arrays.
+#include <array>
 #include <complex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,50 @@ Statistics statistics_of(const std::string& name) {
 }  // namespace
 
 void add_disorder(py::module_& module) {
+  py::class_<RigidBody> body(module, "RigidBody",
+                             "A molecule as a rigid body: mass (amu), centre of mass (Å), principal moments "
+                             "(amu Å², ascending) and their axes (rows, a right-handed frame).");
+  body.def_readonly("mass_amu", &RigidBody::mass_amu)
+      .def_property_readonly(
+          "centre_angstrom", [](py::object self) { return triple_view(self.cast<const RigidBody&>().centre_angstrom.data(), self); })
+      .def_property_readonly(
+          "moments_amu_angstrom2",
+          [](py::object self) { return triple_view(self.cast<const RigidBody&>().moments_amu_angstrom2.data(), self); })
+      .def_property_readonly(
+          "axes", [](py::object self) { return view(self.cast<const RigidBody&>().axes[0].data(), {3, 3}, self); },
+          "principal axes as rows");
+  comparable(body);
+  module.def("rigid_body", &rigid_body, py::arg("molecule"), "the molecule's mass, centre of mass and principal axes");
+  module.def(
+      "rigid_body_moved",
+      [](const Molecule& molecule, const RigidBody& body, const std::array<double, kRigidBodyCoordinates>& x) {
+        return rigid_body_moved(molecule, body, x);
+      },
+      py::arg("molecule"), py::arg("body"), py::arg("x"),
+      "the molecule moved by rigid-body coordinates x: u_x, u_y, u_z (Å), rotations about the principal axes (rad)");
+
+  py::class_<CouplingGradient> gradient(module, "CouplingGradient",
+                                        "One orbital's t_eff and J of a pair (eV) and their derivatives over the "
+                                        "pair's twelve rigid-body coordinates (A's, then B's; eV/Å, eV/rad).");
+  gradient.def_readonly("orbital", &CouplingGradient::orbital)
+      .def_readonly("t_eff", &CouplingGradient::t_eff)
+      .def_readonly("J", &CouplingGradient::J)
+      .def_property_readonly(
+          "d_t_eff", [](py::object self) { return view(self.cast<const CouplingGradient&>().d_t_eff.data(), {12}, self); })
+      .def_property_readonly(
+          "d_J", [](py::object self) { return view(self.cast<const CouplingGradient&>().d_J.data(), {12}, self); });
+  comparable(gradient);
+  module.def(
+      "coupling_gradients",
+      [](const PlacedOrbitals& a, const RigidBody& body_a, const PlacedOrbitals& b, const RigidBody& body_b,
+         const CouplingModel& model, std::optional<CouplingOptions> options) {
+        py::gil_scoped_release unlocked;
+        return coupling_gradients(a, body_a, b, body_b, model, options.value_or(CouplingOptions{}));
+      },
+      py::arg("a"), py::arg("body_a"), py::arg("b"), py::arg("body_b"), py::arg("model"), py::arg("options") = py::none(),
+      "central differences of the dimer kernel on moved copies (steps 0.01 Å, 0.002 rad), one CouplingGradient per "
+      "orbital name");
+
   const DisorderOptions defaults;
   py::class_<DisorderOptions> options(module, "DisorderOptions",
                                       "Options of the dynamic disorder; the defaults are the library's.");

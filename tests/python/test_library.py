@@ -236,3 +236,28 @@ def test_mulliken_populations_of_the_library_are_the_runs():
     assert p.charges.sum() == pytest.approx(run.charge, abs=1e-9)
     assert [b["label"] for b in run.basis] == [qorn.function_label(b["n"], b["l"], b["m"]) for b in run.basis]
     assert qorn.eht_parameter_sources(["extra.txt"])[1:] == ["extra.txt"]
+
+
+def test_coupling_gradients_of_a_stack_are_translation_invariant_and_follow_the_distance():
+    """qorn.coupling_gradients on a cofacial ethylene stack: moving the pair as a whole changes
+    nothing (A's translation gradients opposite to B's), and the gradient along the stack is the
+    slope of t_eff against the distance computed directly."""
+    model = qorn.coupling_model("eht")
+    a = qorn.Molecule(["C", "C", "H", "H", "H", "H"],
+                      [[0.667, 0, 0], [-0.667, 0, 0], [1.23, 0.92, 0], [1.23, -0.92, 0], [-1.23, 0.92, 0],
+                       [-1.23, -0.92, 0]])
+    options = qorn.CouplingOptions(orbitals=["HOMO"])
+
+    def t_eff(distance):
+        b = qorn.translated(a, [0.3, 0.2, distance])
+        return qorn.dimer_coupling(a, b, model, ["HOMO"])["HOMO"].t_eff
+
+    b = qorn.translated(a, [0.3, 0.2, 3.8])
+    placed_a, placed_b = qorn.dimer_orbitals(a, b, model, options)
+    body_a, body_b = qorn.rigid_body(a), qorn.rigid_body(b)
+    (g,) = qorn.coupling_gradients(placed_a, body_a, placed_b, body_b, model, options)
+    np.testing.assert_allclose(g.d_t_eff[:3], -g.d_t_eff[6:9], rtol=1e-3, atol=1e-7)
+    slope = (t_eff(3.81) - t_eff(3.79)) / 0.02
+    assert g.d_t_eff[8] == pytest.approx(slope, rel=1e-3)
+    moved = qorn.rigid_body_moved(b, body_b, [0, 0, 0.1, 0, 0, 0])
+    np.testing.assert_allclose(np.array(moved.positions) - np.array(b.positions), [[0, 0, 0.1]] * 6, atol=1e-12)

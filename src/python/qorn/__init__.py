@@ -56,7 +56,8 @@ import os
 import warnings
 
 from . import _qorn
-from ._qorn import CrystalDisorder, DisorderOptions  # noqa: F401
+from ._qorn import (CouplingGradient, CrystalDisorder, DisorderOptions, RigidBody, coupling_gradients,  # noqa: F401
+                    rigid_body, rigid_body_moved)
 from ._qorn import (CouplingMethod, CouplingModel, DimerCouplingMatrices, PlacedOrbitals, RigidMotion,  # noqa: F401
                     axis_rotation, coupling_model, coupling_model_names, coupling_orbitals, default_coupling_model,
                     dimer_coupling_matrices, dimer_orbitals, molecule_orbitals, moved_orbitals,
