@@ -115,14 +115,11 @@ std::vector<std::vector<Vec3>> atomic_coupling_gradients(const PlacedOrbitals& a
 CouplingFluctuation coupling_fluctuation(const LatticeModes& modes, int i, int j, const LatticeTranslation& cell,
                                          const PairVector& given, const RigidBody& frame_i, const RigidBody& frame_j,
                                          double temperature_kelvin, Statistics statistics) {
-  // pair_covariance checks the temperature, the indices and the stability.
-  const PairCovariance c = pair_covariance(modes, i, j, cell, temperature_kelvin, statistics);
   const PairVector g = gradient_in_frames(given, frame_i, frame_j, modes.bodies[std::size_t(i)],
                                           modes.bodies[std::size_t(j)]);
-  double variance = 0;
-  for (std::size_t p = 0; p < g.size(); ++p)
-    for (std::size_t q = 0; q < g.size(); ++q) variance += g[p] * c[p][q] * g[q];
-  // Each mode's share of σ², |g . e|² ⟨Q²⟩, weighs its energy.
+  // σ² = gᵀ C g = (1/N_q) Σ |g . e|² ⟨Q²⟩, and each mode's share of it
+  // weighs its energy; pair_modes checks the indices and the stability,
+  // mode_variance the temperature.
   double weight = 0, weighted_energy = 0;
   for (const PairMode& mode : pair_modes(modes, i, j, cell)) {
     std::complex<double> projection = 0;
@@ -132,7 +129,7 @@ CouplingFluctuation coupling_fluctuation(const LatticeModes& modes, int i, int j
     weighted_energy += share * mode.energy_mev;
   }
   CouplingFluctuation out;
-  out.sigma_ev = std::sqrt(std::max(variance, 0.0));
+  out.sigma_ev = std::sqrt(weight / double(modes.points.size()));
   out.mean_mode_mev = weight > 0 ? weighted_energy / weight : 0.0;
   return out;
 }
